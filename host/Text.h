@@ -1,0 +1,37 @@
+// Text conversions between the plug-in's UTF-8 strings and the host's UTF-16 BSTRs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/com/ComTypes.h"
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+std::string BstrToUtf8(BSTR b);  // null BSTR is empty text
+
+// Owns one BSTR; converts from UTF-8 on construction.
+class Bstr {
+ public:
+  Bstr() = default;
+  explicit Bstr(std::string_view utf8);
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  Bstr(Bstr&& o) noexcept : b_(o.b_) { o.b_ = nullptr; }
+  ~Bstr() { SysFreeString(b_); }
+  BSTR get() const { return b_; }
+  BSTR* put() {
+    SysFreeString(b_);
+    b_ = nullptr;
+    return &b_;
+  }
+  std::string utf8() const { return BstrToUtf8(b_); }
+  BSTR detach() {
+    BSTR r = b_;
+    b_ = nullptr;
+    return r;
+  }
+
+ private:
+  BSTR b_ = nullptr;
+};
