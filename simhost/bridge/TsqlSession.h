@@ -1,0 +1,90 @@
+// Public surface of the T-SQL bridge: runs T-SQL batches with SQL Server's
+// meaning on an SQLite connection (tokenizer -> parser -> typed tree -> SQLite
+// generator + batch interpreter). Everything outside the supported subset is an
+// error naming the construct with line and column; nothing half-translated runs.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Variant.h"
+
+struct sqlite3;
+
+namespace tsql {
+
+// An error as SQL Server would report it: its number (50000 for RAISERROR with
+// a text), message and the place in the batch (1-based; 0 when unknown).
+struct SqlError {
+  int number = 0;
+  std::string message;
+  int line = 0;
+  int column = 0;
+};
+
+// One result set: column names, their T-SQL types ("int", "numeric(19,6)",
+// "nvarchar(100)", "datetime", "bit", ...) and rows of typed values
+// (NUMERIC as exact Decimal, dates as DateTime, BIT as bool, NULL as Null).
+struct ResultSet {
+  std::vector<std::string> columns;
+  std::vector<std::string> types;
+  std::vector<std::vector<Variant>> rows;
+};
+
+struct BatchResult {
+  std::optional<ResultSet> lastResult;  // the last SELECT's rows, when one ran
+  std::vector<SqlError> errors;         // in order; the batch went on after each (as SQL Server)
+  bool ok() const { return errors.empty(); }
+};
+
+// What the host supplies to the batches it runs.
+struct HostContext {
+  std::function<DateTime()> now;  // GETDATE(); pinned by the host's --now
+  std::string userName = "sa";    // SUSER_SNAME()
+  std::string databaseName = "Vodovi";  // DB_NAME()
+};
+
+// A native stored procedure: gets the evaluated arguments, may run SQL
+// through the session, may return a result set.
+class Session;
+using NativeProcedure = std::function<std::optional<ResultSet>(Session&, const std::vector<Variant>& args)>;
+
+class Session {
+ public:
+  // Opens (creating when missing) the database file.
+  Session(const std::string& path, HostContext context);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Runs one batch. Temporary tables live as long as the session.
+  BatchResult Execute(const std::string& batch);
+
+  // Registers `dbo.name` (callable with EXEC, visible to OBJECT_ID(..., 'P')).
+  void RegisterProcedure(const std::string& name, NativeProcedure procedure);
+  bool HasProcedure(const std::string& name) const;
+
+  // Adds a column with a T-SQL type to a table, keeping the catalog of
+  // original types (used by the host's procedures); no-op when it exists.
+  void AddColumn(const std::string& table, const std::string& column, const std::string& tsqlType);
+  bool HasTable(const std::string& table) const;
+  bool HasColumn(const std::string& table, const std::string& column) const;
+  // The T-SQL type a column was declared with ("varchar(100)"), empty when unknown.
+  std::string ColumnType(const std::string& table, const std::string& column) const;
+
+  HostContext& context();
+  sqlite3* handle() const;
+
+  // Every distinct statement text executed through Execute, for the corpus test.
+  static void EnableStatementLog(const std::string& file);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tsql
