@@ -1,0 +1,41 @@
+// What the stand-in host is told on its command line about the run: the
+// browse and action the plug-in is started from, versions, user, answers.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "host/Variant.h"
+#include "simhost/HostAnswers.h"
+
+namespace simhost {
+
+struct HostSettings {
+  int browseNumber = 0;
+  int externalActionId = 0;
+  Variant currentRecordKey = Variant::null();  // Null: the browse has no current row
+  std::string markedRecordKeys;                // comma-separated, empty when none are marked
+  std::uint64_t hostVersion = 0x30020260101;   // 3.0.2026.0101
+  std::int32_t sqlServerVersion = 0x0C000000;  // SQL Server 2014
+  std::string installationCode = "DEMO";
+  std::string systemDatabaseName;  // empty: the database's own name
+  int hostInstanceNumber = 1;
+  int currentPeriodId = 0;
+  bool startedWithXX = false;  // the host's XX switch
+  HostAnswers answers;
+};
+
+// Where the host's dialogs go: messages and questions to `out` (standard
+// error), typed answers from `in` when a user is there to type them.
+struct HostConsole {
+  std::ostream& out;
+  std::istream& in;
+  bool boldOutput = false;  // `out` is a terminal
+  bool interactive = false;  // `in` is a terminal: questions without a scripted answer are asked
+};
+
+// Names of the browses the stand-in host knows.
+std::string BrowseTableNameOf(int browseNumber);
+
+}  // namespace simhost

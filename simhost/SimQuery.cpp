@@ -1,0 +1,177 @@
+// The stand-in host's query cursor over a bridge result set.
+#include "simhost/SimQuery.h"
+
+#include <cctype>
+
+#include "host/Text.h"
+
+namespace simhost {
+
+namespace {
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+HRESULT fail(HRESULT hr, const std::string& message) {
+  const std::u16string text = Utf8ToUtf16(message);
+  SetErrorDescription(text.c_str());
+  return hr;
+}
+
+// The object FindColumn hands out for an existing column: the caller only
+// tests it for nil and releases it.
+class ColumnHandle final : public IUnknown {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown) {
+      *ppv = static_cast<IUnknown*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG n = --refs_;
+    if (n == 0) delete this;
+    return n;
+  }
+
+ private:
+  ~ColumnHandle() = default;
+  std::atomic<ULONG> refs_{1};
+};
+
+}  // namespace
+
+ComPtr<IHeQuery> SimQuery::Create(tsql::ResultSet rows) {
+  return ComPtr<IHeQuery>::attach(new SimQuery(std::move(rows)));
+}
+
+SimQuery::SimQuery(tsql::ResultSet rows) : rows_(std::move(rows)) { atEnd_ = rows_.rows.empty(); }
+
+HRESULT SimQuery::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  if (riid == IID_IUnknown || riid == IID_IHeQuery) {
+    *ppv = static_cast<IHeQuery*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *ppv = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG SimQuery::AddRef() { return ++refs_; }
+
+ULONG SimQuery::Release() {
+  const ULONG n = --refs_;
+  if (n == 0) delete this;
+  return n;
+}
+
+int SimQuery::columnIndex(const std::string& name) const {
+  for (size_t i = 0; i < rows_.columns.size(); ++i)
+    if (equalsIgnoringCase(rows_.columns[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+HRESULT SimQuery::valueOf(int index, VARIANT* value) const {
+  if (!value) return E_POINTER;
+  VariantInit(value);
+  if (index < 0 || static_cast<size_t>(index) >= rows_.columns.size())
+    return fail(E_INVALIDARG, "Index sloupce " + std::to_string(index) + " je mimo rozsah.");
+  // On an empty result every field reads as Null, as in the host's data sets.
+  if (rows_.rows.empty()) {
+    value->vt = VT_NULL;
+    return S_OK;
+  }
+  const auto& row = rows_.rows[row_];
+  if (static_cast<size_t>(index) >= row.size()) {
+    value->vt = VT_NULL;
+    return S_OK;
+  }
+  try {
+    row[index].toCom(value);
+  } catch (const std::exception& e) {
+    return fail(E_FAIL, e.what());
+  }
+  return S_OK;
+}
+
+HRESULT SimQuery::FieldValueAt(std::int32_t index, VARIANT* value) { return valueOf(index, value); }
+
+HRESULT SimQuery::FieldValue(BSTR column, VARIANT* value) {
+  const std::string name = BstrToUtf8(column);
+  const int index = columnIndex(name);
+  if (index < 0) {
+    if (value) VariantInit(value);
+    return fail(E_INVALIDARG, "Pole '" + name + "' nenalezeno.");
+  }
+  return valueOf(index, value);
+}
+
+HRESULT SimQuery::AtEnd(VARIANT_BOOL* atEnd) {
+  if (!atEnd) return E_POINTER;
+  *atEnd = atEnd_ ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT SimQuery::AtStart(VARIANT_BOOL* atStart) {
+  if (!atStart) return E_POINTER;
+  *atStart = atStart_ ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT SimQuery::Next() {
+  if (rows_.rows.empty() || row_ + 1 >= rows_.rows.size()) {
+    atEnd_ = true;  // stays on the last row
+  } else {
+    ++row_;
+    atStart_ = false;
+  }
+  return S_OK;
+}
+
+HRESULT SimQuery::Prior() {
+  if (rows_.rows.empty() || row_ == 0) {
+    atStart_ = true;  // stays on the first row
+  } else {
+    --row_;
+    atEnd_ = false;
+  }
+  return S_OK;
+}
+
+HRESULT SimQuery::RecordCount(std::int32_t* count) {
+  if (!count) return E_POINTER;
+  *count = static_cast<std::int32_t>(rows_.rows.size());
+  return S_OK;
+}
+
+HRESULT SimQuery::FindColumn(BSTR column, IUnknown** field) {
+  if (!field) return E_POINTER;
+  *field = columnIndex(BstrToUtf8(column)) >= 0 ? new ColumnHandle : nullptr;
+  return S_OK;
+}
+
+bool SimQuery::Locate(const std::string& column, const std::string& valueText) {
+  const int index = columnIndex(column);
+  if (index < 0) return false;
+  for (size_t r = 0; r < rows_.rows.size(); ++r) {
+    if (static_cast<size_t>(index) < rows_.rows[r].size() && rows_.rows[r][index].asText() == valueText) {
+      row_ = r;
+      atStart_ = r == 0;
+      atEnd_ = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace simhost

@@ -1,0 +1,390 @@
+// The stand-in host object handed to the plug-in's Run.
+#include "simhost/SimVodovi.h"
+
+#include <istream>
+#include <ostream>
+
+#include "host/Text.h"
+#include "simhost/ConsoleText.h"
+#include "simhost/SimQuery.h"
+#include "simhost/SqlText.h"
+
+namespace simhost {
+
+namespace {
+
+HRESULT fail(HRESULT hr, const std::string& message) {
+  const std::u16string text = Utf8ToUtf16(message);
+  SetErrorDescription(text.c_str());
+  return hr;
+}
+
+HRESULT giveText(const std::string& text, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = Bstr(text).detach();
+  return S_OK;
+}
+
+// The host's own texts that plug-in windows borrow.
+std::string hostTextOf(int number) {
+  switch (number) {
+    case 8921: return "Akce";
+    case 11820: return "Původní velikost";
+    default: return "Text " + std::to_string(number);
+  }
+}
+
+}  // namespace
+
+std::string BrowseTableNameOf(int browseNumber) {
+  switch (browseNumber) {
+    case 29: return "TabDokladyZbozi";
+    case 63: return "TabBankSpojeni";
+    case 871: return "TabPluginInfo";
+    default: return {};
+  }
+}
+
+ComPtr<SimVodovi> SimVodovi::Create(tsql::Session& session, HostSettings& settings, HostConsole console) {
+  return ComPtr<SimVodovi>::attach(new SimVodovi(session, settings, console));
+}
+
+SimVodovi::SimVodovi(tsql::Session& session, HostSettings& settings, HostConsole console)
+    : session_(session), settings_(settings), console_(console) {}
+
+HRESULT SimVodovi::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  if (riid == IID_IUnknown || riid == IID_IVodovi) {
+    *ppv = static_cast<IVodovi*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *ppv = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG SimVodovi::AddRef() { return ++refs_; }
+
+ULONG SimVodovi::Release() {
+  const ULONG n = --refs_;
+  if (n == 0) delete this;
+  return n;
+}
+
+void SimVodovi::note(const std::string& event) { events_.push_back(event); }
+
+void SimVodovi::showMessage(const char* heading, const std::string& text) {
+  console_.out << heading << RenderHostText(text, console_.boldOutput) << '\n';
+  console_.out.flush();
+}
+
+bool SimVodovi::execute(const std::string& sql, tsql::BatchResult& result) {
+  try {
+    result = session_.Execute(sql);
+  } catch (const std::exception& e) {
+    fail(E_FAIL, e.what());
+    return false;
+  }
+  if (!result.ok()) {
+    fail(E_FAIL, result.errors.front().message);
+    return false;
+  }
+  return true;
+}
+
+HRESULT SimVodovi::RunSQL(BSTR sql) {
+  tsql::BatchResult result;
+  return execute(BstrToUtf8(sql), result) ? S_OK : E_FAIL;
+}
+
+HRESULT SimVodovi::OpenQuery(BSTR sql, IHeQuery** query) {
+  if (!query) return E_POINTER;
+  *query = nullptr;
+  tsql::BatchResult result;
+  if (!execute(BstrToUtf8(sql), result)) return E_FAIL;
+  *query = SimQuery::Create(result.lastResult.value_or(tsql::ResultSet{})).detach();
+  return S_OK;
+}
+
+HRESULT SimVodovi::CurrentRecordKey(VARIANT* key) {
+  if (!key) return E_POINTER;
+  settings_.currentRecordKey.toCom(key);
+  return S_OK;
+}
+
+HRESULT SimVodovi::MarkedRecordKeys(BSTR* keys) { return giveText(settings_.markedRecordKeys, keys); }
+
+HRESULT SimVodovi::BrowseNumber(std::int32_t* browse) {
+  if (!browse) return E_POINTER;
+  *browse = settings_.browseNumber;
+  return S_OK;
+}
+
+HRESULT SimVodovi::CurrentPeriodID(std::int32_t* periodId) {
+  if (!periodId) return E_POINTER;
+  *periodId = settings_.currentPeriodId;
+  return S_OK;
+}
+
+HRESULT SimVodovi::UiFontName(BSTR* name) { return giveText("Segoe UI", name); }
+
+HRESULT SimVodovi::UiFontHeight(std::int32_t* height) {
+  if (!height) return E_POINTER;
+  *height = -12;
+  return S_OK;
+}
+
+HRESULT SimVodovi::UiFontCharset(std::int32_t* charset) {
+  if (!charset) return E_POINTER;
+  *charset = 238;  // EASTEUROPE_CHARSET
+  return S_OK;
+}
+
+HRESULT SimVodovi::RefreshBrowse(VARIANT_BOOL) {
+  note("RefreshBrowse");
+  return S_OK;
+}
+
+HRESULT SimVodovi::LocateInBrowse(BSTR column, VARIANT value, VARIANT_BOOL* found) {
+  if (!found) return E_POINTER;
+  *found = VARIANT_FALSE;
+  ComPtr<IHeQuery> cursor;
+  if (FAILED(BrowseCursor(cursor.put()))) return E_FAIL;
+  auto* rows = static_cast<SimQuery*>(cursor.get());
+  std::string valueText;
+  try {
+    valueText = Variant::fromCom(value).asText();
+  } catch (const std::exception& e) {
+    return fail(E_INVALIDARG, e.what());
+  }
+  if (rows->Locate(BstrToUtf8(column), valueText)) {
+    // The located row becomes the browse's current row.
+    Bstr idName("ID");
+    VARIANT keyValue;
+    VariantInit(&keyValue);
+    if (SUCCEEDED(rows->FieldValue(idName.get(), &keyValue)))
+      settings_.currentRecordKey = Variant::fromCom(keyValue);
+    else
+      SysFreeString(TakeErrorDescription());  // a browse without an ID column keeps its key
+    VariantClear(&keyValue);
+    *found = VARIANT_TRUE;
+  }
+  return S_OK;
+}
+
+HRESULT SimVodovi::MainWindowHandle(std::int32_t* handle) {
+  if (!handle) return E_POINTER;
+  *handle = 0;
+  return S_OK;
+}
+
+HRESULT SimVodovi::AppIconHandle(std::int32_t* handle) {
+  if (!handle) return E_POINTER;
+  *handle = 0;
+  return S_OK;
+}
+
+HRESULT SimVodovi::ShowWarning(BSTR text) {
+  showMessage("Upozornění: ", BstrToUtf8(text));
+  return S_OK;
+}
+
+HRESULT SimVodovi::ShowError(BSTR text) {
+  showMessage("Chyba: ", BstrToUtf8(text));
+  return S_OK;
+}
+
+SimVodovi::Reply SimVodovi::ask(const std::string& question, Reply defaultReply, bool withCancel) {
+  const int number = ++questionsAsked_;
+  console_.out << "Dotaz " << number << ": " << RenderHostText(question, console_.boldOutput);
+  const auto toText = [](Reply r) { return r == Reply::Yes ? "ano" : r == Reply::No ? "ne" : "storno"; };
+  const auto parse = [withCancel](const std::string& value) {
+    if (auto yn = ParseYesNo(value)) return *yn ? Reply::Yes : Reply::No;
+    if (withCancel && (value == "cancel" || value == "storno" || value == "c" || value == "s")) return Reply::Cancel;
+    return Reply::Invalid;
+  };
+  Reply reply = defaultReply;
+  std::string source;
+  if (auto scripted = settings_.answers.find(number, question)) {
+    reply = parse(*scripted);
+    source = "--answer";
+    if (reply == Reply::Invalid) {
+      console_.out << "\n";
+      fail(E_INVALIDARG, "Odpověď '" + *scripted + "' na dotaz " + std::to_string(number) + " není ano/ne.");
+      return Reply::Invalid;
+    }
+  } else if (auto all = settings_.answers.answerAll()) {
+    reply = *all ? Reply::Yes : Reply::No;
+    source = *all ? "--yes" : "--no";
+  } else if (console_.interactive) {
+    console_.out << (withCancel ? " [a/n/s, výchozí " : " [a/n, výchozí ") << toText(defaultReply) << "] ";
+    console_.out.flush();
+    std::string line;
+    while (std::getline(console_.in, line)) {
+      if (line.empty()) break;
+      const Reply typed = parse(line);
+      if (typed != Reply::Invalid) {
+        reply = typed;
+        break;
+      }
+      console_.out << "a/n? ";
+      console_.out.flush();
+    }
+    console_.out << "-> " << toText(reply) << '\n';
+    console_.out.flush();
+    return reply;
+  } else {
+    source = "výchozí";
+  }
+  console_.out << " -> " << toText(reply) << " (" << source << ")\n";
+  console_.out.flush();
+  return reply;
+}
+
+HRESULT SimVodovi::AskYesNo(BSTR question, VARIANT_BOOL defaultYes, VARIANT_BOOL* yes) {
+  if (!yes) return E_POINTER;
+  const Reply reply = ask(BstrToUtf8(question), defaultYes ? Reply::Yes : Reply::No, false);
+  if (reply == Reply::Invalid) return E_INVALIDARG;
+  *yes = reply == Reply::Yes ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT SimVodovi::AskYesNoCancel(BSTR question, std::int32_t, std::int32_t* answer) {
+  if (!answer) return E_POINTER;
+  const Reply reply = ask(BstrToUtf8(question), Reply::Cancel, true);
+  if (reply == Reply::Invalid) return E_INVALIDARG;
+  *answer = reply == Reply::Yes ? 6 : reply == Reply::No ? 7 : 2;
+  return S_OK;
+}
+
+HRESULT SimVodovi::RunHostFunction(std::int32_t function, BSTR parameter) {
+  const std::string text = "RunHostFunction " + std::to_string(function) + " " + BstrToUtf8(parameter);
+  note(text);
+  console_.out << "Funkce hostitele " << function << ": " << BstrToUtf8(parameter) << '\n';
+  return S_OK;
+}
+
+HRESULT SimVodovi::EditorLockNumber(std::int16_t* lockNumber) {
+  if (!lockNumber) return E_POINTER;
+  *lockNumber = static_cast<std::int16_t>(settings_.hostInstanceNumber);
+  return S_OK;
+}
+
+std::string SimVodovi::caption(const std::string& tableDotColumn, const char* captionColumn) {
+  const auto dot = tableDotColumn.find('.');
+  const std::string table = dot == std::string::npos ? std::string() : tableDotColumn.substr(0, dot);
+  const std::string column = dot == std::string::npos ? tableDotColumn : tableDotColumn.substr(dot + 1);
+  if (!table.empty() && session_.HasTable("TabUzivAtr") && session_.HasColumn("TabUzivAtr", captionColumn)) {
+    const std::string sql = std::string("SELECT ") + captionColumn +
+                            " FROM TabUzivAtr WHERE NazevTabulkySys=" + NQuoted(table) +
+                            " AND NazevAtrSys=" + NQuoted(column);
+    try {
+      const tsql::BatchResult r = session_.Execute(sql);
+      if (r.ok() && r.lastResult && !r.lastResult->rows.empty() && !r.lastResult->rows[0].empty()) {
+        const std::string text = r.lastResult->rows[0][0].asText();
+        if (!text.empty()) return text;
+      }
+    } catch (const std::exception&) {
+      // the column's own name stands in
+    }
+  }
+  return column;
+}
+
+HRESULT SimVodovi::ColumnCaption(BSTR tableDotColumn, BSTR* text) {
+  return giveText(caption(BstrToUtf8(tableDotColumn), "NazevAtrVer"), text);
+}
+
+HRESULT SimVodovi::ColumnCaption2(BSTR tableDotColumn, BSTR* text) {
+  return giveText(caption(BstrToUtf8(tableDotColumn), "NazevAtrVerZkr"), text);
+}
+
+HRESULT SimVodovi::HostVersion(std::int64_t* packedVersion) {
+  if (!packedVersion) return E_POINTER;
+  *packedVersion = static_cast<std::int64_t>(settings_.hostVersion);
+  return S_OK;
+}
+
+HRESULT SimVodovi::SQLServerVersion(std::int32_t* version) {
+  if (!version) return E_POINTER;
+  *version = settings_.sqlServerVersion;
+  return S_OK;
+}
+
+HRESULT SimVodovi::ExternalActionID(std::int32_t* actionId) {
+  if (!actionId) return E_POINTER;
+  *actionId = settings_.externalActionId;
+  return S_OK;
+}
+
+HRESULT SimVodovi::BrowseCursor(IHeQuery** cursor) {
+  if (!cursor) return E_POINTER;
+  *cursor = nullptr;
+  const std::string table = BrowseTableNameOf(settings_.browseNumber);
+  if (table.empty()) return fail(E_FAIL, "Přehled " + std::to_string(settings_.browseNumber) + " není znám.");
+  tsql::BatchResult result;
+  if (!execute("SELECT * FROM " + table, result)) return E_FAIL;
+  ComPtr<IHeQuery> rows = SimQuery::Create(result.lastResult.value_or(tsql::ResultSet{}));
+  if (!settings_.currentRecordKey.isNullOrEmpty())
+    static_cast<SimQuery*>(rows.get())->Locate("ID", settings_.currentRecordKey.asText());
+  *cursor = rows.detach();
+  return S_OK;
+}
+
+HRESULT SimVodovi::BrowseTableName(BSTR* tableName) {
+  return giveText(BrowseTableNameOf(settings_.browseNumber), tableName);
+}
+
+HRESULT SimVodovi::OwnerVodovi(IVodovi** owner) {
+  if (!owner) return E_POINTER;
+  AddRef();
+  *owner = this;
+  return S_OK;
+}
+
+HRESULT SimVodovi::HostInstanceNumber(std::int32_t* instance) {
+  if (!instance) return E_POINTER;
+  *instance = settings_.hostInstanceNumber;
+  return S_OK;
+}
+
+HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR, BSTR, VARIANT*, VARIANT*, BSTR, BSTR, VARIANT_BOOL,
+                                  VARIANT_BOOL, VARIANT_BOOL, std::int32_t, VARIANT_BOOL* chosen) {
+  if (!chosen) return E_POINTER;
+  // The stand-in host has no browse windows to pick from: nothing is chosen.
+  note("PickFromBrowse " + std::to_string(browse));
+  *chosen = VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT SimVodovi::ImportDefinitionFile(std::int32_t kind, BSTR fileName, VARIANT_BOOL* imported) {
+  if (!imported) return E_POINTER;
+  note("ImportDefinitionFile " + std::to_string(kind) + " " + BstrToUtf8(fileName));
+  *imported = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT SimVodovi::InstallationCode(BSTR* code) { return giveText(settings_.installationCode, code); }
+
+HRESULT SimVodovi::SystemDatabaseName(BSTR* name) {
+  return giveText(settings_.systemDatabaseName.empty() ? session_.context().databaseName : settings_.systemDatabaseName,
+                  name);
+}
+
+HRESULT SimVodovi::TableCaption(BSTR tableName, BSTR* caption) { return giveText(BstrToUtf8(tableName), caption); }
+
+HRESULT SimVodovi::ReloadTableDefinitions() {
+  note("ReloadTableDefinitions");
+  return S_OK;
+}
+
+HRESULT SimVodovi::HostText(std::int32_t number, BSTR* text) { return giveText(hostTextOf(number), text); }
+
+HRESULT SimVodovi::AttachController(IUnknown*) {
+  note("AttachController");
+  return S_OK;
+}
+
+HRESULT SimVodovi::DebugControllerName(BSTR* name) { return giveText("", name); }
+
+}  // namespace simhost

@@ -1,0 +1,61 @@
+// Scripted answers of a headless run: option parsing and question matching.
+#include <gtest/gtest.h>
+
+#include "simhost/HostAnswers.h"
+
+using namespace simhost;
+
+TEST(HostAnswers, ParsesOptionsIntoKeyValuePairs) {
+  struct Case {
+    std::string option;
+    std::vector<std::pair<std::string, std::string>> expected;
+  } cases[] = {
+      {"format=1", {{"format", "1"}}},
+      {"Exportovat označené doklady?=yes", {{"Exportovat označené doklady?", "yes"}}},
+      {"attachment=/tmp/a=b,c.pdf", {{"attachment", "/tmp/a=b,c.pdf"}}},  // first "=" splits, commas stay
+      {"ask1=yes,ask2=no", {{"ask1", "yes"}, {"ask2", "no"}}},
+      {"ask1=yes,format=2", {{"ask1", "yes,format=2"}}},  // a mixed list is one pair
+      {"note=", {{"note", ""}}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseAnswerOption(c.option);
+    ASSERT_EQ(parsed.size(), c.expected.size()) << c.option;
+    for (size_t i = 0; i < parsed.size(); ++i) {
+      EXPECT_EQ(parsed[i].key, c.expected[i].first) << c.option;
+      EXPECT_EQ(parsed[i].value, c.expected[i].second) << c.option;
+    }
+  }
+  EXPECT_THROW(ParseAnswerOption("noequals"), std::invalid_argument);
+  EXPECT_THROW(ParseAnswerOption("=yes"), std::invalid_argument);
+}
+
+TEST(HostAnswers, YesNoSpellingsAndEnvironmentNames) {
+  for (const char* yes : {"yes", "YES", "y", "ano", "A", "true", "1"}) EXPECT_EQ(ParseYesNo(yes), true) << yes;
+  for (const char* no : {"no", "n", "Ne", "false", "0"}) EXPECT_EQ(ParseYesNo(no), false) << no;
+  for (const char* other : {"", "maybe", "2", "cancel"}) EXPECT_EQ(ParseYesNo(other), std::nullopt) << other;
+  EXPECT_EQ(AnswerEnvironmentName("attachment"), "VODOVI_ANSWER_ATTACHMENT");
+  EXPECT_EQ(AnswerEnvironmentName("save-log_2"), "VODOVI_ANSWER_SAVE-LOG_2");
+}
+
+// One run says yes to the export question and no to every re-export question.
+TEST(HostAnswers, OneRunAnswersDifferentQuestionsDifferently) {
+  HostAnswers answers;
+  for (const char* option : {"Exportovat označené doklady?=yes", "Export byl již proveden.=no", "format=3"})
+    for (const auto& a : ParseAnswerOption(option)) answers.add(a);
+  EXPECT_EQ(answers.find(1, "Exportovat označené doklady?"), "yes");
+  EXPECT_EQ(answers.find(2, "Export byl již proveden. Exportovat doklad?"), "no");
+  EXPECT_EQ(answers.find(3, "Export byl již proveden. Exportovat doklad?"), "no");
+  EXPECT_EQ(answers.find(4, "Opravdu si přejete smazat aktuální záznam ?"), std::nullopt);
+}
+
+TEST(HostAnswers, NumberedKeyWinsAndLongestPrefixWins) {
+  HostAnswers answers;
+  for (const auto& a : ParseAnswerOption("ask2=no")) answers.add(a);
+  answers.add({"Export", "yes"});
+  answers.add({"Export byl", "no"});
+  EXPECT_EQ(answers.find(1, "Exportovat označené doklady?"), "yes");
+  EXPECT_EQ(answers.find(2, "Exportovat označené doklady?"), "no");
+  EXPECT_EQ(answers.find(3, "Export byl již proveden. Exportovat doklad?"), "no");
+  // Emphasis marks in the question do not hide a prefix.
+  EXPECT_EQ(answers.find(4, "Export \x01" "byl\x01 již"), "no");
+}
