@@ -23,13 +23,13 @@ bool JeCeleCislo(const std::string& s, std::uint64_t& cislo) {
 }  // namespace
 
 const TplgHlaska& plgHlaska(TplgTxt n) {
-  if (n < 0 || n > plgPosledniText)
-    throw EPlgError("Neplatné číslo textu pluginu: " + std::to_string(n));
+  if (n < 0 || n > plgPosledniText) throw EPlgError("Neplatné číslo textu pluginu: " + std::to_string(n));
   return plgTabulkaTextu[static_cast<std::size_t>(n)];
 }
 
 std::string plgTxt(TplgTxt n) {
   const TplgHlaska& h = plgHlaska(n);
+  if (n == 0) return {};  // entry 0 is empty whatever a language library says
   if (g_zdroj) return g_zdroj(h);
   return std::string(h.H);
 }
