@@ -1,0 +1,76 @@
+// Text and number helpers shared by every EDI exporter: value defaults, padding,
+// number reading and rounding on exact decimals, SQL literals, EDIFACT text and
+// number conversion, and saving a finished message (plain file or ZIP archive).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Decimal.h"
+#include "host/Variant.h"
+
+// EDIFACT character repertoire of a message.
+enum TKodovaniEDI { keUNOB = 0, keUNOA = 1 };
+
+// --- values -------------------------------------------------------------------
+Variant IIfValue(bool condition, const Variant& a, const Variant& b);
+std::string IIfText(bool condition, const std::string& a, const std::string& b);
+Variant ValueOrDefault(const Variant& value, const Variant& defaultValue);
+bool IsNullOrEmpty(const Variant& value);
+
+// --- texts (UTF-8; widths and positions count characters, not bytes) ----------
+// The first `width` characters, filled on the right (PadRight) or left (PadLeft)
+// with `fill` up to `width`; a longer text is cut at its end in both cases.
+std::string PadRight(const std::string& text, int width, char fill = ' ');
+std::string PadLeft(const std::string& text, int width, char fill = ' ');
+std::string RepeatChar(int count, char c);
+// Every CR LF, then every remaining CR, replaced by `replacement`.
+std::string ReplaceLineBreaks(const std::string& text, const std::string& replacement);
+// Number of characters of a UTF-8 text.
+int TextLength(std::string_view text);
+// `count` characters from the 1-based character position `start` (Copy semantics:
+// positions beyond the text give the empty text).
+std::string TextCopy(std::string_view text, int start, int count);
+// The first `count` characters.
+std::string TextLeft(std::string_view text, int count);
+// Leading and trailing blanks (and control characters) removed.
+std::string TrimText(std::string_view text);
+
+// --- numbers ------------------------------------------------------------------
+struct TTextNumber {
+  bool ok = false;  // the whole text was a number
+  Decimal value;    // the number read so far (0 when nothing could be read)
+};
+// Trims; an empty text takes `defaultText`; the first "," counts as "."; reads the
+// leading decimal number (spaces, sign, digits, "." fraction, exponent e/E).
+TTextNumber TryTextToNumber(const std::string& text, const std::string& defaultText);
+Decimal TextToNumber(const std::string& text, const std::string& defaultText);
+// Rounds half away from zero to `decimals`, or cuts towards zero when `truncate`.
+Decimal RoundDecimal(const Decimal& number, int decimals, bool truncate);
+
+// --- SQL ----------------------------------------------------------------------
+// N'...' literal with every apostrophe doubled.
+std::string SqlUnicodeQuote(const std::string& text);
+// A + separator + B; the separator only when both are non-blank after trimming.
+std::string JoinWithSeparator(const std::string& a, const std::string& b, const std::string& separator);
+
+// --- EDIFACT ------------------------------------------------------------------
+// Czech accented letters replaced by their plain letters; everything else kept.
+std::string StripDiacritics(const std::string& text);
+// Line breaks removed, diacritics stripped, upper case under keUNOA; the separators
+// ' + : and ? released with "?"; any character outside the level becomes "??".
+std::string EdifactText(const Variant& value, TKodovaniEDI level);
+// The value as a number (empty/NULL as 0) with exactly `decimals` decimals and a
+// point, rounded half away from zero on the exact decimal value.
+std::string EdifactNumber(const Variant& value, int decimals);
+
+// --- output -------------------------------------------------------------------
+// Without attachment: the lines, each followed by CR LF, written as ASCII ("?"
+// for anything else) to fileName. With attachment: asks for the attachment file
+// and writes fileName + ".zip" holding the lines (Windows-1250) under the file's
+// name and the attachment under that name plus the attachment's extension.
+// Files appear complete or not at all (temporary name, then rename).
+void SaveMessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName,
+                          bool withAttachment);

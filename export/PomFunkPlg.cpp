@@ -1,0 +1,216 @@
+// File-level helpers of the export: encodings, whole-file writing, directories,
+// safe file-name parts, the attachment choice and the message/archive saving.
+#include "export/PomFunkPlg.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "export/PomFunk.h"
+#include "framework/plgHeadless.h"
+#include "host/PlgError.h"
+
+namespace {
+
+TAttachmentChooser& Chooser() {
+  static TAttachmentChooser chooser;
+  return chooser;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ExtensionOf(const std::string& path) {
+  std::string name = NameOf(path);
+  auto dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw EPlgError("Soubor přílohy nelze otevřít: " + path + " (" + std::strerror(errno) + ")");
+  std::string data;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) throw EPlgError("Soubor přílohy nelze přečíst: " + path);
+  return data;
+}
+
+// Builds a ZIP archive in memory with deflated entries (name, bytes).
+std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  if (!buffer) throw EPlgError("Archiv ZIP nelze vytvořit.");
+  zip_source_keep(buffer);
+  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+  if (!archive) {
+    zip_source_free(buffer);
+    throw EPlgError("Archiv ZIP nelze vytvořit.");
+  }
+  for (const auto& [name, bytes] : entries) {
+    zip_source_t* src = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    zip_int64_t index = src ? zip_file_add(archive, name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+      if (src) zip_source_free(src);
+      zip_discard(archive);
+      zip_source_free(buffer);
+      throw EPlgError("Do archivu ZIP nelze přidat " + name + ".");
+    }
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+  }
+  if (zip_close(archive) != 0) {
+    zip_discard(archive);
+    zip_source_free(buffer);
+    throw EPlgError("Archiv ZIP nelze uložit.");
+  }
+  std::string out;
+  if (zip_source_open(buffer) == 0) {
+    zip_source_seek(buffer, 0, SEEK_END);
+    zip_int64_t size = zip_source_tell(buffer);
+    zip_source_seek(buffer, 0, SEEK_SET);
+    if (size > 0) {
+      out.resize(static_cast<size_t>(size));
+      zip_source_read(buffer, out.data(), static_cast<zip_uint64_t>(size));
+    }
+    zip_source_close(buffer);
+  }
+  zip_source_free(buffer);
+  if (out.empty()) throw EPlgError("Archiv ZIP nelze uložit.");
+  return out;
+}
+
+}  // namespace
+
+std::string EncodeToCodePage(const std::string& utf8, const std::string& codePage) {
+  iconv_t cd = iconv_open(codePage.c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw EPlgError("Neznámá kódová stránka: " + codePage);
+  std::string out;
+  out.reserve(utf8.size());
+  // One character at a time, so that a character the code page lacks becomes "?".
+  size_t i = 0;
+  while (i < utf8.size()) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + len > utf8.size()) len = utf8.size() - i;
+    char in[4];
+    std::memcpy(in, utf8.data() + i, len);
+    char buf[16];
+    char* inp = in;
+    size_t inleft = len;
+    char* outp = buf;
+    size_t outleft = sizeof buf;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1))
+      out += '?';
+    else
+      out.append(buf, outp - buf);
+    i += len;
+  }
+  iconv_close(cd);
+  return out;
+}
+
+std::string EncodeToAscii(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    out += '?';
+    i += len;
+  }
+  return out;
+}
+
+void WriteFileReplacing(const std::string& path, const std::string& bytes) {
+  std::string dir = DirectoryOf(path);
+  std::string tmp = dir + ".~" + NameOf(path) + ".XXXXXX";
+  std::vector<char> name(tmp.begin(), tmp.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) throw EPlgError("Soubor nelze vytvořit: " + path + " (" + std::strerror(errno) + ")");
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(w);
+  }
+  int err = errno;
+  if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false, err = errno;
+  if (!ok) {
+    ::unlink(name.data());
+    throw EPlgError("Soubor nelze zapsat: " + path + " (" + std::strerror(err) + ")");
+  }
+}
+
+bool DirectoryExists(const std::string& dir) {
+  struct stat st;
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& dir) {
+  if (!dir.empty() && dir.back() == '/') return dir;
+  return dir + "/";
+}
+
+void CheckFileNamePart(const std::string& part, const std::string& what) {
+  bool bad = part.find('/') != std::string::npos || part.find('\\') != std::string::npos ||
+             part.find("..") != std::string::npos;
+  for (char c : part)
+    if (static_cast<unsigned char>(c) < 0x20) bad = true;
+  if (bad) throw EPlgError("Název souboru nelze sestavit, " + what + " obsahuje nepřípustné znaky: " + part);
+}
+
+void SetAttachmentChooser(TAttachmentChooser chooser) { Chooser() = std::move(chooser); }
+
+std::optional<std::string> ChooseAttachment(const std::string& title) {
+  if (Chooser()) return Chooser()(title);
+  return plgHeadlessAnswer("attachment");
+}
+
+void SaveMessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName, bool withAttachment) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  if (!withAttachment) {
+    WriteFileReplacing(fileName, EncodeToAscii(text));
+    return;
+  }
+  auto chosen = ChooseAttachment("Výběr přílohy");
+  if (!chosen) throw EPlgError("Nebyl vybrán soubor přílohy.");
+  if (chosen->empty()) throw EPlgError("Příloha není vybrána. Export nemůže pokračovat !");
+  std::string attachment = ReadWholeFile(*chosen);
+  std::string name = NameOf(fileName);
+  std::string zip = BuildZip({{name, EncodeToCodePage(text, kDefaultExportCodePage)},
+                              {name + ExtensionOf(*chosen), attachment}});
+  WriteFileReplacing(fileName + ".zip", zip);
+}
