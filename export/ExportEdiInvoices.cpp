@@ -1,5 +1,126 @@
+// The export run: question, optional format choice, result list, marked keys,
+// the dispatch query and one exporter per document.
 #include "export/ExportEdiInvoices.h"
 
+#include <climits>
+
+#include "export/ExportFormats.h"
+#include "export/PomFunk.h"
+#include "export/frAkceList.h"
+#include "export/pfrVyberFormatuPredExportem.h"
 #include "host/PlgError.h"
 
-void ExportEdiInvoices(const Vodovi&) { throw EPlgError("Export faktur EDI zatím není k dispozici."); }
+namespace {
+
+const char* const kDispatchQuery =
+    "SELECT dz.ID, _formatExportInvoice=ISNULL(coe._formatExportInvoice,0) , dz.ParovaciZnak\r"
+    "FROM TabDokladyZbozi dz INNER JOIN TabCisOrg co ON dz.CisloOrg = co.CisloOrg\r"
+    "                        LEFT OUTER JOIN TabCisOrg_EXT coe ON co.ID = coe.ID\r"
+    "                        INNER JOIN #OznaceneDoklady od ON dz.id = od.id";
+
+// A key as decimal digits of an INT, or an error: keys go into SQL text.
+std::string CheckedKey(const std::string& key) {
+  std::string k = TrimText(key);
+  size_t i = (!k.empty() && k[0] == '-') ? 1 : 0;
+  bool ok = i < k.size() && k.size() - i <= 10;
+  for (size_t j = i; ok && j < k.size(); ++j) ok = k[j] >= '0' && k[j] <= '9';
+  long long v = ok ? std::stoll(k) : 0;
+  if (!ok || v < INT_MIN || v > INT_MAX) throw EPlgError("Neplatný klíč označeného dokladu: \"" + key + "\"");
+  return std::to_string(v);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitKeyList(const std::string& keys) {
+  std::vector<std::string> out;
+  auto blank = [](char c) { return c >= 1 && c <= ' '; };
+  size_t p = 0, n = keys.size();
+  while (p < n && blank(keys[p])) ++p;
+  while (p < n) {
+    std::string s;
+    if (keys[p] == '"') {
+      ++p;
+      while (p < n) {
+        if (keys[p] == '"') {
+          if (p + 1 < n && keys[p + 1] == '"') {
+            s += '"';
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        s += keys[p++];
+      }
+    } else {
+      size_t start = p;
+      while (p < n && static_cast<unsigned char>(keys[p]) > ' ' && keys[p] != ',') ++p;
+      s = keys.substr(start, p - start);
+    }
+    out.push_back(s);
+    while (p < n && blank(keys[p])) ++p;
+    if (p < n && keys[p] == ',') {
+      if (p + 1 == n) out.emplace_back();
+      do ++p;
+      while (p < n && blank(keys[p]));
+    }
+  }
+  return out;
+}
+
+void FillKeyTempTable(const Vodovi& vodovi, const std::string& keys, const std::string& name) {
+  std::vector<std::string> checked;
+  if (!TrimText(keys).empty())
+    for (const auto& key : SplitKeyList(keys)) checked.push_back(CheckedKey(key));
+  vodovi.RunSQL("IF OBJECT_ID('tempdb.." + name + "')IS NULL CREATE TABLE " + name +
+                "(ID INT NOT NULL) ELSE TRUNCATE TABLE " + name);
+  std::string batch;
+  int inBatch = 0;
+  for (const auto& key : checked) {
+    batch += "INSERT " + name + "(ID) VALUES(" + key + ")\r";
+    if (++inBatch == 25) {
+      vodovi.RunSQL(batch);
+      batch.clear();
+      inBatch = 0;
+    }
+  }
+  if (!batch.empty()) vodovi.RunSQL(batch);
+}
+
+void ExportEdiInvoices(const Vodovi& vodovi) {
+  Variant current = vodovi.CurrentRecordKey();
+  if (current.isNullOrEmpty()) return;
+  if (!vodovi.AskYesNo("Exportovat označené doklady?", true)) return;
+
+  std::string ownIco;
+  {
+    HeQuery q = vodovi.OpenQuery("SELECT ICO FROM TabCisOrg WHERE CisloOrg=0");
+    if (!q.AtEnd()) ownIco = ValueOrDefault(q.FieldValue("ICO"), "").asText();
+  }
+  if (ownIco == kIcoVyberFormatu) {
+    if (!TfrmVyberFormatu::go(static_cast<std::int32_t>(current.asInt()), vodovi)) return;
+  }
+
+  std::unique_ptr<TAkceList> al = TAkceList::CreateAkce("Export EDI faktur", {"Doklad", 100, "Popis", 500}, 0, 100,
+                                                        nullptr);
+  try {
+    std::string keys = vodovi.MarkedRecordKeys();
+    if (keys.empty()) keys = current.asText();
+    FillKeyTempTable(vodovi, keys, "#OznaceneDoklady");
+    HeQuery q = vodovi.OpenQuery(kDispatchQuery);
+    while (!q.AtEnd()) {
+      int format = static_cast<int>(q.FieldValue("_formatExportInvoice").asInt());
+      std::unique_ptr<TExportEDI> exporter = CreateExporter(format, ownIco, vodovi, al.get());
+      if (exporter)
+        exporter->ActionExportEdi(static_cast<std::int32_t>(q.FieldValue("ID").asInt()));
+      else
+        al->AddRadek(TAkceList::StError, {ValueOrDefault(q.FieldValue("ParovaciZnak"), "").asText(),
+                                          "Neúspěšné! Neznámý typ exportu na organizaci!"});
+      q.Next();
+    }
+  } catch (...) {
+    TAkceList::setModalAndKill(al, false);
+    throw;
+  }
+  TAkceList::setModalAndKill(al, false);
+}
