@@ -4,13 +4,26 @@
 #include <functional>
 #include <map>
 
+#include "export/formats/pcuExportFVSkoda.h"
+#include "export/formats/pcuZakUpr_ICO11835402_Velmarkon.h"
+
 namespace {
+
+bool IsVelmarkon(const std::string& ico) { return ico == kIcoVelmarkon || ico == kIcoVelmarkon2; }
+
+// Škoda Global Invoice; the customer variant never uses fictitious items.
+std::unique_ptr<TExportEDI> Skoda(const std::string& ownIco, const ::Vodovi& v, TAkceList* al, bool fiktivni) {
+  if (IsVelmarkon(ownIco)) return std::make_unique<TExportFVSkoda_ICO11835402_Velmarkon>(v, al, false);
+  return std::make_unique<TExportFVSkoda>(v, al, fiktivni);
+}
 
 using Factory = std::function<std::unique_ptr<TExportEDI>(const std::string& ownIco, const ::Vodovi&, TAkceList*)>;
 
 // One line per format; a value without an entry is an unknown format.
 const std::map<int, Factory>& Formats() {
   static const std::map<int, Factory> formats = {
+      {0, [](const std::string& ico, const ::Vodovi& v, TAkceList* al) { return Skoda(ico, v, al, false); }},
+      {8, [](const std::string& ico, const ::Vodovi& v, TAkceList* al) { return Skoda(ico, v, al, true); }},
   };
   return formats;
 }

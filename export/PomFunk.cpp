@@ -1,7 +1,11 @@
 // Shared text and number helpers of the exporters.
 #include "export/PomFunk.h"
 
+#include <cstdio>
 #include <cstring>
+#include <stdexcept>
+
+#include "host/PlgError.h"
 
 namespace {
 
@@ -242,3 +246,49 @@ std::string EdifactNumber(const Variant& value, int decimals) {
   }
   return d.toFixed(decimals);
 }
+
+std::string DateText(const Variant& value, const std::string& pattern) {
+  if (value.isNullOrEmpty()) throw EPlgError("Prázdnou hodnotu nelze převést na datum.");
+  DateTime d;
+  try {
+    d = value.asDate();
+  } catch (const std::exception&) {
+    throw EPlgError("Hodnotu '" + value.asText() + "' nelze převést na datum.");
+  }
+  std::string out;
+  char buf[8];
+  for (size_t i = 0; i < pattern.size();) {
+    auto at = [&](const char* token) { return pattern.compare(i, std::strlen(token), token) == 0; };
+    if (at("YYYY")) {
+      std::snprintf(buf, sizeof buf, "%04d", d.year % 10000), i += 4;
+    } else if (at("YY")) {
+      std::snprintf(buf, sizeof buf, "%02d", d.year % 100), i += 2;
+    } else if (at("MM")) {
+      std::snprintf(buf, sizeof buf, "%02d", d.month), i += 2;
+    } else if (at("DD")) {
+      std::snprintf(buf, sizeof buf, "%02d", d.day), i += 2;
+    } else if (at("HH")) {
+      std::snprintf(buf, sizeof buf, "%02d", d.hour), i += 2;
+    } else if (at("NN")) {
+      std::snprintf(buf, sizeof buf, "%02d", d.minute), i += 2;
+    } else if (at("SS")) {
+      std::snprintf(buf, sizeof buf, "%02d", d.second), i += 2;
+    } else {
+      buf[0] = pattern[i++];
+      buf[1] = 0;
+    }
+    out += buf;
+  }
+  return out;
+}
+
+long long WholeNumber(const Variant& value) {
+  if (value.isNullOrEmpty()) return 0;
+  try {
+    return value.asInt();
+  } catch (const std::exception&) {
+    throw EPlgError("Hodnotu '" + value.asText() + "' nelze převést na celé číslo.");
+  }
+}
+
+std::string WholeNumberText(const Variant& value) { return std::to_string(WholeNumber(value)); }

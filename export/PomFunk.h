@@ -50,6 +50,14 @@ Decimal TextToNumber(const std::string& text, const std::string& defaultText);
 // Rounds half away from zero to `decimals`, or cuts towards zero when `truncate`.
 Decimal RoundDecimal(const Decimal& number, int decimals, bool truncate);
 
+// A date value written by a pattern of YYYY, YY, MM, DD, HH, NN (minutes), SS;
+// NULL or a value that is no date is a conversion error (EPlgError).
+std::string DateText(const Variant& value, const std::string& pattern);
+// The value as a whole number in decimal (NULL/empty as 0); a value that is no
+// number is a conversion error (EPlgError).
+std::string WholeNumberText(const Variant& value);
+long long WholeNumber(const Variant& value);
+
 // --- SQL ----------------------------------------------------------------------
 // N'...' literal with every apostrophe doubled.
 std::string SqlUnicodeQuote(const std::string& text);
