@@ -4,8 +4,12 @@
 #include <functional>
 #include <map>
 
+#include "export/formats/pcuExportFVInvoicD01B_Sportisimo.h"
+#include "export/formats/pcuExportFVInvoicD01B_TR.h"
+#include "export/formats/pcuExportFVInvoiceD96.h"
 #include "export/formats/pcuExportFVSkoda.h"
 #include "export/formats/pcuZakUpr_ICO11835402_Velmarkon.h"
+#include "export/formats/pcuZakUpr_ICO70264518_Tessaloft.h"
 
 namespace {
 
@@ -23,6 +27,19 @@ using Factory = std::function<std::unique_ptr<TExportEDI>(const std::string& own
 const std::map<int, Factory>& Formats() {
   static const std::map<int, Factory> formats = {
       {0, [](const std::string& ico, const ::Vodovi& v, TAkceList* al) { return Skoda(ico, v, al, false); }},
+      {1, [](const std::string&, const ::Vodovi& v, TAkceList* al) -> std::unique_ptr<TExportEDI> {
+         return std::make_unique<TExportFVInvoiceD96>(v, al);
+       }},
+      {3, [](const std::string&, const ::Vodovi& v, TAkceList* al) -> std::unique_ptr<TExportEDI> {
+         return std::make_unique<TExportFVD01B_TR>(v, al);
+       }},
+      {4, [](const std::string&, const ::Vodovi& v, TAkceList* al) -> std::unique_ptr<TExportEDI> {
+         return std::make_unique<TExportFVD01B_Sportisimo>(v, al);
+       }},
+      {6, [](const std::string& ico, const ::Vodovi& v, TAkceList* al) -> std::unique_ptr<TExportEDI> {
+         if (ico == kIcoTessaloft) return std::make_unique<TExportFVPorshe_70264518>(v, al);
+         return std::make_unique<TExportFVPorshe>(v, al);
+       }},
       {8, [](const std::string& ico, const ::Vodovi& v, TAkceList* al) { return Skoda(ico, v, al, true); }},
   };
   return formats;
