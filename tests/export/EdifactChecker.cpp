@@ -1,0 +1,189 @@
+// The EDIFACT syntax checker of the tests.
+#include "export/EdifactChecker.h"
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+struct Service {
+  char component = ':', element = '+', decimal = '.', release = '?', terminator = '\'';
+};
+
+struct Segment {
+  std::string raw;                               // as written, without terminator
+  std::vector<std::vector<std::string>> elements;  // released text per component; [0][0] is the tag
+  size_t offset = 0;
+};
+
+bool InRepertoire(const std::string& level, unsigned char c) {
+  if (c < 0x20 || c == 0x7F) return false;
+  bool digit = c >= '0' && c <= '9', upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z';
+  if (level == "UNOA") return digit || upper || (c < 0x80 && std::strchr(" .,-()/='+:?!\"%&*;<>", c) && c != 0);
+  if (level == "UNOB") return digit || upper || lower || (c < 0x80 && std::strchr(" .,-()/='+:?!\"%&*;<>", c) && c != 0);
+  return true;  // UNOC and higher: 8-bit repertoires, control characters excluded
+}
+
+// Splits into segments honouring the release character; reports stray line breaks and bad releases.
+std::vector<Segment> Split(const std::string& text, size_t start, const Service& s, std::vector<std::string>& faults) {
+  std::vector<Segment> out;
+  Segment cur;
+  cur.offset = start;
+  std::vector<std::string> component{""};
+  std::vector<std::vector<std::string>> elements;
+  bool afterTerminator = true;
+  for (size_t i = start; i < text.size(); ++i) {
+    char c = text[i];
+    if ((c == '\r' || c == '\n') && afterTerminator && cur.raw.empty()) continue;
+    afterTerminator = false;
+    if (c == '\r' || c == '\n') {
+      faults.push_back("line break inside a segment at offset " + std::to_string(i));
+      continue;
+    }
+    if (c == s.release) {
+      if (i + 1 >= text.size()) {
+        faults.push_back("release character at the end of the interchange");
+        break;
+      }
+      char n = text[i + 1];
+      if (n != s.component && n != s.element && n != s.release && n != s.terminator)
+        faults.push_back("release character before '" + std::string(1, n) + "' at offset " + std::to_string(i));
+      cur.raw += c;
+      cur.raw += n;
+      component.back() += n;
+      ++i;
+      continue;
+    }
+    if (c == s.terminator) {
+      elements.push_back(component);
+      cur.elements = elements;
+      out.push_back(cur);
+      cur = Segment{};
+      cur.offset = i + 1;
+      component = {""};
+      elements.clear();
+      afterTerminator = true;
+      continue;
+    }
+    cur.raw += c;
+    if (c == s.element) {
+      elements.push_back(component);
+      component = {""};
+    } else if (c == s.component) {
+      component.push_back("");
+    } else {
+      component.back() += c;
+    }
+  }
+  if (!cur.raw.empty()) faults.push_back("text after the last segment terminator: " + cur.raw);
+  return out;
+}
+
+std::string Element(const Segment& seg, size_t e, size_t c = 0) {
+  if (e >= seg.elements.size() || c >= seg.elements[e].size()) return {};
+  return seg.elements[e][c];
+}
+
+bool IsTag(const std::string& t) {
+  if (t.size() != 3) return false;
+  for (char c : t)
+    if (c < 'A' || c > 'Z') return false;
+  return true;
+}
+
+size_t ParseStart(const std::string& text, Service& s, std::vector<std::string>& faults) {
+  if (text.compare(0, 3, "UNA") != 0) return 0;
+  if (text.size() < 9) {
+    faults.push_back("UNA too short");
+    return text.size();
+  }
+  s.component = text[3];
+  s.element = text[4];
+  s.decimal = text[5];
+  s.release = text[6];
+  s.terminator = text[8];
+  if (text[7] != ' ') faults.push_back("UNA reserved character is not a space");
+  return 9;
+}
+
+}  // namespace
+
+std::vector<std::string> EdifactSegments(const std::string& interchange) {
+  Service s;
+  std::vector<std::string> faults;
+  size_t start = ParseStart(interchange, s, faults);
+  std::vector<std::string> out;
+  for (const auto& seg : Split(interchange, start, s, faults)) out.push_back(seg.raw);
+  return out;
+}
+
+std::vector<std::string> CheckEdifact(const std::string& interchange) {
+  std::vector<std::string> faults;
+  Service s;
+  size_t start = ParseStart(interchange, s, faults);
+  std::vector<Segment> segs = Split(interchange, start, s, faults);
+  if (segs.empty()) {
+    faults.push_back("no segments");
+    return faults;
+  }
+  const Segment& unb = segs.front();
+  if (Element(unb, 0) != "UNB") {
+    faults.push_back("first segment is not UNB: " + unb.raw);
+    return faults;
+  }
+  std::string level = Element(unb, 1, 0);
+  if (level != "UNOA" && level != "UNOB" && level != "UNOC" && level != "UNOD" && level != "UNOE" &&
+      level != "UNOF" && level != "UNOW" && level != "UNOY")
+    faults.push_back("unknown syntax identifier in UNB: " + level);
+  std::string interchangeRef = Element(unb, 5);
+  if (interchangeRef.empty()) faults.push_back("UNB has no interchange reference");
+
+  // repertoire of every released character
+  for (const auto& seg : segs)
+    for (const auto& el : seg.elements)
+      for (const auto& comp : el)
+        for (unsigned char c : comp)
+          if (!InRepertoire(level, c))
+            faults.push_back("character 0x" + std::string(1, "0123456789ABCDEF"[c >> 4]) +
+                             std::string(1, "0123456789ABCDEF"[c & 15]) + " outside " + level + " in " + seg.raw);
+
+  int messages = 0;
+  bool inMessage = false;
+  size_t unhIndex = 0;
+  std::string messageRef;
+  for (size_t i = 0; i < segs.size(); ++i) {
+    const std::string tag = Element(segs[i], 0);
+    if (!IsTag(tag)) faults.push_back("bad segment tag '" + tag + "' in " + segs[i].raw);
+    if (i > 0 && tag == "UNB") faults.push_back("UNB not first");
+    if (tag == "UNH") {
+      if (inMessage) faults.push_back("UNH inside a message");
+      inMessage = true;
+      unhIndex = i;
+      messageRef = Element(segs[i], 1);
+      if (messageRef.empty()) faults.push_back("UNH without message reference");
+    } else if (tag == "UNT") {
+      if (!inMessage) {
+        faults.push_back("UNT without UNH");
+        continue;
+      }
+      inMessage = false;
+      ++messages;
+      std::string count = Element(segs[i], 1);
+      std::string expected = std::to_string(i - unhIndex + 1);
+      if (count != expected) faults.push_back("UNT count " + count + ", segments UNH..UNT " + expected);
+      if (Element(segs[i], 2) != messageRef)
+        faults.push_back("UNT reference " + Element(segs[i], 2) + " differs from UNH " + messageRef);
+    } else if (tag == "UNZ") {
+      if (i + 1 != segs.size()) faults.push_back("segments after UNZ");
+      if (inMessage) faults.push_back("UNZ inside a message");
+      if (Element(segs[i], 1) != std::to_string(messages))
+        faults.push_back("UNZ count " + Element(segs[i], 1) + ", messages " + std::to_string(messages));
+      if (Element(segs[i], 2) != interchangeRef)
+        faults.push_back("UNZ reference " + Element(segs[i], 2) + " differs from UNB " + interchangeRef);
+    } else if (!inMessage && tag != "UNB") {
+      faults.push_back("segment outside a message: " + segs[i].raw);
+    }
+  }
+  if (Element(segs.back(), 0) != "UNZ") faults.push_back("last segment is not UNZ");
+  return faults;
+}
