@@ -4,10 +4,13 @@
 #include <functional>
 #include <map>
 
+#include "export/formats/pcuExportFVDA_4938.h"
+#include "export/formats/pcuExportFVDA_4938_GrupoSese.h"
 #include "export/formats/pcuExportFVInvoicD01B_Sportisimo.h"
 #include "export/formats/pcuExportFVInvoicD01B_TR.h"
 #include "export/formats/pcuExportFVInvoiceD96.h"
 #include "export/formats/pcuExportFVSkoda.h"
+#include "export/formats/pcuExportFVVDA4906.h"
 #include "export/formats/pcuZakUpr_ICO11835402_Velmarkon.h"
 #include "export/formats/pcuZakUpr_ICO70264518_Tessaloft.h"
 
@@ -30,15 +33,24 @@ const std::map<int, Factory>& Formats() {
       {1, [](const std::string&, const ::Vodovi& v, TAkceList* al) -> std::unique_ptr<TExportEDI> {
          return std::make_unique<TExportFVInvoiceD96>(v, al);
        }},
+      {2, [](const std::string&, const ::Vodovi& v, TAkceList* al) -> std::unique_ptr<TExportEDI> {
+         return std::make_unique<TExportFVVDA4906>(v, al);
+       }},
       {3, [](const std::string&, const ::Vodovi& v, TAkceList* al) -> std::unique_ptr<TExportEDI> {
          return std::make_unique<TExportFVD01B_TR>(v, al);
        }},
       {4, [](const std::string&, const ::Vodovi& v, TAkceList* al) -> std::unique_ptr<TExportEDI> {
          return std::make_unique<TExportFVD01B_Sportisimo>(v, al);
        }},
+      {5, [](const std::string&, const ::Vodovi& v, TAkceList* al) -> std::unique_ptr<TExportEDI> {
+         return std::make_unique<TExportFVDA_4938>(v, al);
+       }},
       {6, [](const std::string& ico, const ::Vodovi& v, TAkceList* al) -> std::unique_ptr<TExportEDI> {
          if (ico == kIcoTessaloft) return std::make_unique<TExportFVPorshe_70264518>(v, al);
          return std::make_unique<TExportFVPorshe>(v, al);
+       }},
+      {7, [](const std::string&, const ::Vodovi& v, TAkceList* al) -> std::unique_ptr<TExportEDI> {
+         return std::make_unique<TExportFVDA_4938_GrupoSese>(v, al);
        }},
       {8, [](const std::string& ico, const ::Vodovi& v, TAkceList* al) { return Skoda(ico, v, al, true); }},
   };
