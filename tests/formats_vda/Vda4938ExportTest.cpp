@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ExportTestHost.h"
+#include "export/EdifactChecker.h"
 #include "Vda4938TestData.h"
 #include "export/formats/pcuExportFVDA_4938.h"
 
@@ -87,7 +88,9 @@ TEST_F(Vda4938Export, CzkInvoiceWithThreeRatedItems) {
           "UNZ+1+FV2600042'",
       },
   });
-  EXPECT_EQ(OnlyFileBytes(), JoinCrLf(expected));
+  const std::string bytes = OnlyFileBytes();
+  EXPECT_EQ(bytes, JoinCrLf(expected));
+  EXPECT_TRUE(EdifactValid(bytes));
   const std::string file = dir + "/VDA_1234_00007_FV2600042.edi";
   EXPECT_EQ(ExportedFiles().at(0), file);
 
@@ -175,7 +178,9 @@ TEST_F(Vda4938Export, EurCreditNoteWithZeroRateItemItemWithoutRateAndTextItem) {
           "UNZ+1+DV2600007'",
       },
   });
-  EXPECT_EQ(OnlyFileBytes(), JoinCrLf(expected));
+  const std::string bytes = OnlyFileBytes();
+  EXPECT_EQ(bytes, JoinCrLf(expected));
+  EXPECT_TRUE(EdifactValid(bytes));
   // The counter 99999 starts again at 1.
   EXPECT_EQ(ExportedFiles().at(0), dir + "/1234_00001_DV2600007.GlobInvoice");
 }
@@ -187,6 +192,7 @@ TEST_F(Vda4938Export, WithoutLineBreaksTheInterchangeIsOneLine) {
   Export(42);
   const std::string bytes = OnlyFileBytes();
   EXPECT_EQ(bytes.find_first_of("\r\n"), std::string::npos);
+  EXPECT_TRUE(EdifactValid(bytes));
   EXPECT_EQ(bytes.substr(0, 18), "UNA:+.? 'UNB+UNOC:");
   EXPECT_EQ(bytes.substr(bytes.size() - 16), "UNZ+1+FV2600042'");
 }
