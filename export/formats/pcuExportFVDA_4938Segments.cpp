@@ -52,6 +52,12 @@ std::string BuyerParty(const HeQuery& doc, TKodovaniEDI level) {
          Esc(doc, "ZemeOdb", level);
 }
 
+// The item's Poradi as an integer; NULL (or the empty text of ISNULL(Poradi,'')) is 0.
+std::string LineNumber(const Variant& poradi) {
+  if (poradi.isNullOrEmpty() || (poradi.text() && TrimText(*poradi.text()).empty())) return "0";
+  return std::to_string(poradi.asInt());
+}
+
 bool IsCzk(const HeQuery& doc) { return Raw(doc, "Mena") == "CZK"; }
 
 }  // namespace
@@ -98,8 +104,7 @@ void AddItemSegments(std::vector<std::string>& lines, const HeQuery& doc, const 
   const Decimal sazba = ValueOrDefault(item.FieldValue("SazbaDPH"), -1).asDecimal();
   const int n = tvar.amountDecimals;
 
-  lines.push_back("LIN+" + std::to_string(ValueOrDefault(item.FieldValue("Poradi"), 0).asInt()) + "++" + article +
-                  ":IN'");
+  lines.push_back("LIN+" + LineNumber(item.FieldValue("Poradi")) + "++" + article + ":IN'");
   lines.push_back("PIA+1+" + article + ":SA'");
   lines.push_back("IMD+++:::" + EscCut(item, "Nazev1", 35, level) + "'");
   lines.push_back("QTY+47:" + Num(item, "Mnozstvi", 3) + ":" + mj + "'");

@@ -82,8 +82,8 @@ std::vector<TRow> Vda4938InvoiceItems() {
       ItemRow(1, "5E0-853-601", "Lišta dveří přední", "", "10", "PCE", Dec("21.00"), "1500", "150", "160"),
       ItemRow(2, "ABCDEFGHIJ0123456789ABCDEFGHIJ0123456789", "Šroub M8:20 + podložka", "", "2.5", "KGM",
               Dec("21.00"), "1234.5", "493.8", "500"),
-      // A text item: the query gives its note as Nazev1 and its Poradi as 0 for NULL.
-      ItemRow(0, "Doprava", "Doprava zboží", "Doprava zboží", "1", "C62", Dec("21.00"), "300", "300", "300"),
+      // A text item: the query gives its note as Nazev1; its ISNULL(Poradi,'') may come as an empty text.
+      ItemRow("", "Doprava", "Doprava zboží", "Doprava zboží", "1", "C62", Dec("21.00"), "300", "300", "300"),
   };
 }
 
@@ -119,7 +119,7 @@ std::vector<TRow> Vda4938CreditNoteItems() {
       ItemRow(10, "4711-A", "Vratka obalu", "Osvobozeno dle §64", "-2", "PCE", Dec("0"), "-200", "100", "100"),
       // No VAT rate: the query's -1.
       ItemRow(20, "4711-B", "Sleva za kvalitu", "", "-1", "C62", -1, "-100", "100", "100"),
-      ItemRow(0, "Poplatek", "", "", "1", "C62", Dec("0"), "-20.5", "-20.5", "-20.5"),
+      ItemRow(Variant::null(), "Poplatek", "", "", "1", "C62", Dec("0"), "-20.5", "-20.5", "-20.5"),
   };
 }
 
