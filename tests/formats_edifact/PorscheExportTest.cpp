@@ -2,6 +2,7 @@
 // both host shapes of the call-off link, the 70264518 variant, and the error line.
 #include <gtest/gtest.h>
 
+#include "export/EdifactChecker.h"
 #include "export/ExportFormats.h"
 #include "export/formats/pcuExportFVPorshe.h"
 #include "export/formats/pcuZakUpr_ICO70264518_Tessaloft.h"
@@ -179,6 +180,7 @@ TEST_F(PorscheExport, InvoiceInCzkGivesTheWholeInterchange) {
       "UNZ+1+FV2600123'",
   });
   EXPECT_EQ(WrittenFile(), expected);
+  EXPECT_TRUE(EdifactValid(WrittenFile()));
   const std::string file = (dir / "1234_00042_FV2600123.GlobInvoice").string();
   EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600123|Exportováno jako soubor '" + file + "'."});
   ASSERT_EQ(host->runSqlLog().size(), 1u);
@@ -269,6 +271,7 @@ TEST_F(PorscheExport, CreditNoteInEuroOnOneLine) {
        })
     expected += line;
   EXPECT_EQ(WrittenFile(), expected);
+  EXPECT_TRUE(EdifactValid(WrittenFile()));
 }
 
 // The order number and the planned delivery date come from the call-off link
