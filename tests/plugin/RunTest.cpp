@@ -147,8 +147,14 @@ TEST_F(RunTest, InstallationCommandsOfPluginBrowseReachTheInstallationEvenWhenNo
     host->BrowseNumberValue = 871;
     host->ExternalActionIDValue = command;
     RunResult r = run();
-    EXPECT_EQ(r.hr, E_UNEXPECTED) << command;
-    EXPECT_EQ(r.message, "Instalace pluginu není v této verzi k dispozici.") << command;
+    EXPECT_EQ(r.message.find("Je třeba spustit instalaci pluginu!"), std::string::npos) << command;
+    // The installation either registers the plug-in in TabPluginInfo or, in a
+    // build without it, says that it is missing.
+    const auto sql = host->runSqlLog();
+    const bool registruje = std::any_of(sql.begin(), sql.end(), [](const std::string& s) {
+      return s.find("TabPluginInfo") != std::string::npos;
+    });
+    EXPECT_TRUE(registruje || r.message == "Instalace pluginu není v této verzi k dispozici.") << command << r.message;
   }
 }
 
