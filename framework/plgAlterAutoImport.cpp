@@ -121,11 +121,12 @@ TplgAutoImportView& plgKonzolovyAutoImportView() {
 }
 
 void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView* view) {
-  AutomatickyImport(vodovi, view ? *view : plgKonzolovyAutoImportView(), plgSlozkaAutoImportu(), plgLegislativa());
+  AutomatickyImport(vodovi, view ? *view : plgKonzolovyAutoImportView(), plgSlozkaAutoImportu(), plgLegislativa(),
+                    PluginKonfig());
 }
 
-void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView& view, const std::string& slozka, int legislativa) {
-  const TPluginKonfigBase& k = PluginKonfig();
+void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView& view, const std::string& slozka, int legislativa,
+                       const TPluginKonfigBase& k) {
   static constexpr std::array<std::pair<int, int>, 3> pary{{{aiFormulare, aiFormulare},
                                                             {aiFiltry, aiFiltryN},
                                                             {aiOpisy, aiOpisyN}}};

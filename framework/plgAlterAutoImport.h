@@ -52,7 +52,9 @@ class TplgAutoImportView {
 // otherwise one question through the host's AskYesNo (yes: OK, no: Storno).
 TplgAutoImportView& plgKonzolovyAutoImportView();
 
-// The whole step. slozka and legislativa default to the plug-in's folder and
-// the database's legislation; view to the console.
+// The whole step for the plug-in's configuration, its folder and the
+// database's legislation; view defaults to the console.
 void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView* view = nullptr);
-void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView& view, const std::string& slozka, int legislativa);
+// The same for a given configuration, folder and legislation.
+void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView& view, const std::string& slozka, int legislativa,
+                       const TPluginKonfigBase& k);
