@@ -3,7 +3,6 @@
 
 #include "framework/plgPreklady.h"
 #include "plugin/plgExtAttr.h"
-#include "plugin/plgKonfig.h"
 #include "plugin/plgKontrolaDefinic.h"
 
 namespace {
@@ -58,7 +57,6 @@ std::string plgDotazSadyIkonek(const std::string& systemovaDatabaze) {
 
 void plgInicializaceFrameworku(const Vodovi& vodovi) {
   if (!g_definiceDoplneny) {
-    plgNastavJmenoJazykoveDLL([](int jazyk) { return PluginKonfig().PluginJazykoveDLL_Ext(jazyk); });
     plgKontrolujDefinicePriPrvnimVolani();
     g_definiceDoplneny = true;
   }

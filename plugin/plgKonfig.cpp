@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "framework/plgPreklady.h"
+
 void TPluginKonfig::FillIdentity() {
   plgStringToGuid("{5A1E9445-6FF7-40F1-9635-607C3B738027}", FPluginClass_ID);
   FPluginSystemoveJmeno = "PlugKorvelFakturyExp";
@@ -17,6 +19,8 @@ TPluginKonfigBase& PluginKonfig() {
   static const std::unique_ptr<TPluginKonfigBase> konfig = [] {
     auto k = std::make_unique<TPluginKonfig>();
     k->Create();
+    // Language libraries are named by the identity record.
+    plgNastavJmenoJazykoveDLL([konfig = k.get()](int jazyk) { return konfig->PluginJazykoveDLL_Ext(jazyk); });
     return k;
   }();
   return *konfig;
