@@ -234,6 +234,24 @@ std::string EdifactText(const Variant& value, TKodovaniEDI level) {
   return out;
 }
 
+std::vector<std::string> EdifactPieces(const std::string& converted, int length, int pieces) {
+  // Converted text is ASCII: one byte per character; "?x" pairs stay together.
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < converted.size() && static_cast<int>(out.size()) < pieces) {
+    std::string piece;
+    while (i < converted.size()) {
+      size_t token = (converted[i] == '?' && i + 1 < converted.size()) ? 2 : 1;
+      if (static_cast<int>(piece.size() + token) > length) break;
+      piece.append(converted, i, token);
+      i += token;
+    }
+    if (piece.empty()) break;
+    out.push_back(piece);
+  }
+  return out;
+}
+
 std::string EdifactNumber(const Variant& value, int decimals) {
   Decimal d;
   switch (value.kind()) {

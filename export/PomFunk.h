@@ -70,6 +70,10 @@ std::string StripDiacritics(const std::string& text);
 // Line breaks removed, diacritics stripped, upper case under keUNOA; the separators
 // ' + : and ? released with "?"; any character outside the level becomes "??".
 std::string EdifactText(const Variant& value, TKodovaniEDI level);
+// Cuts converted EDIFACT text into consecutive pieces of at most `length`
+// characters (at most `pieces` of them), never between a release character and
+// the character it releases.
+std::vector<std::string> EdifactPieces(const std::string& converted, int length, int pieces);
 // The value as a number (empty/NULL as 0) with exactly `decimals` decimals and a
 // point, rounded half away from zero on the exact decimal value.
 std::string EdifactNumber(const Variant& value, int decimals);

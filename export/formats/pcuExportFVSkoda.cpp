@@ -365,12 +365,14 @@ void TExportFVSkoda::AddItem(TExportDocument& d, const HeQuery& p) {
   }
   if (FNevyplnovatLIN) cislo.clear();
 
-  L.push_back("LIN+" + WholeNumberText(p.FieldValue("Poradi")) + "++" + TextLeft(EdifactText(cislo), 35) + ":IN'");
+  // Converted texts are cut without separating a release character from its character.
+  std::vector<std::string> lin = EdifactPieces(EdifactText(cislo), 35, 1);
+  L.push_back("LIN+" + WholeNumberText(p.FieldValue("Poradi")) + "++" + (lin.empty() ? "" : lin[0]) + ":IN'");
   if (!AddItemDescription(d.q, p, L) && !nazev1.empty()) {
-    std::string e = EdifactText(popis);
-    std::string imd = "IMD+++:::" + TextLeft(e, 256);
+    std::vector<std::string> e = EdifactPieces(EdifactText(popis), 256, 2);
+    std::string imd = "IMD+++:::" + (e.empty() ? std::string() : e[0]);
     // The second component is decided on the text before conversion.
-    if (TextLength(popis) > 256) imd += ":" + TextCopy(e, 257, 256);
+    if (TextLength(popis) > 256) imd += ":" + (e.size() > 1 ? e[1] : std::string());
     L.push_back(imd + "'");
   }
   L.push_back("QTY+47:" + EdifactNumber(p.FieldValue("Mnozstvi"), 3) + ":" + p.FieldValue("MJ").asText() + "'");

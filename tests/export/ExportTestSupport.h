@@ -76,3 +76,30 @@ inline std::unique_ptr<TAkceList> CapturingList() {
   return std::make_unique<TAkceList>("Export EDI faktur", std::vector<Variant>{"Doklad", 100, "Popis", 500}, 0, 100,
                                      nullptr, CapturingView::make());
 }
+
+#include "testing/ScriptedVodovi.h"
+
+using TestRow = std::vector<std::pair<std::string, Variant>>;
+
+// A row given as name/value pairs, with some values replaced.
+inline TestRow WithChanges(TestRow row, const TestRow& changes) {
+  for (const auto& [name, value] : changes) {
+    bool found = false;
+    for (auto& col : row)
+      if (col.first == name) col.second = value, found = true;
+    if (!found) row.emplace_back(name, value);
+  }
+  return row;
+}
+
+// A result set of rows that share the columns of the first.
+inline ScriptedVodovi::Table TableOf(const std::vector<TestRow>& rows) {
+  ScriptedVodovi::Table t;
+  if (rows.empty()) return t;
+  for (const auto& col : rows.front()) t.columns.push_back(col.first);
+  for (const auto& row : rows) {
+    t.rows.emplace_back();
+    for (const auto& col : row) t.rows.back().push_back(col.second);
+  }
+  return t;
+}
