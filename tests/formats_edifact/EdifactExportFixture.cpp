@@ -30,6 +30,27 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+::testing::AssertionResult SelectsColumns(const std::string& sql, const std::vector<std::string>& columns) {
+  const std::string selectList = sql.substr(0, sql.find("\rFROM "));
+  std::string missing;
+  for (const auto& column : columns) {
+    const bool named = selectList.find("SELECT " + column + "=") != std::string::npos ||
+                       selectList.find(" " + column + "=") != std::string::npos ||
+                       selectList.find("\r" + column + "=") != std::string::npos ||
+                       selectList.find("." + column + ",") != std::string::npos ||
+                       selectList.find("." + column + "\r") != std::string::npos;
+    if (!named) missing += " " + column;
+  }
+  if (missing.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not selected:" << missing;
+}
+
+std::string EdifactExportTest::QueryContaining(const std::string& part) const {
+  for (const auto& sql : host->openQueryLog())
+    if (sql.find(part) != std::string::npos) return sql;
+  return {};
+}
+
 void EdifactExportTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = "formats_edifact_" + std::string(info->test_suite_name()) + "_" + info->name();

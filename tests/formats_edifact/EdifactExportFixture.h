@@ -23,6 +23,9 @@ ScriptedVodovi::Table RowTable(const std::vector<Column>& row);
 std::vector<Column> With(std::vector<Column> row, const std::vector<Column>& changes);
 // Lines joined as the file holds them: CR LF after each.
 std::string CrLfLines(const std::vector<std::string>& lines);
+// Whether a query's select list yields every named column (as "Name=" or
+// "alias.Name"), so that canned rows hold only columns the real query returns.
+::testing::AssertionResult SelectsColumns(const std::string& sql, const std::vector<std::string>& columns);
 
 class EdifactExportTest : public ::testing::Test {
  protected:
@@ -36,6 +39,8 @@ class EdifactExportTest : public ::testing::Test {
   std::vector<std::string> WrittenFileNames() const;
   // Texts of the result list's rows: "<Doklad>|<Popis>".
   std::vector<std::string> ResultLines() const;
+  // The first query the exporter opened that contains `part` (empty when none).
+  std::string QueryContaining(const std::string& part) const;
 
   ComPtr<ScriptedVodovi> host = ScriptedVodovi::create();
   Vodovi vodovi{host.get()};

@@ -138,6 +138,9 @@ TEST_F(InvoiceD01BExport, EuroInvoiceGivesTheWholeInterchange) {
   });
   EXPECT_EQ(WrittenFile(), expected);
   EXPECT_TRUE(EdifactValid(WrittenFile()));
+  // the canned rows hold only columns the real queries select
+  EXPECT_TRUE(SelectsColumns(QueryContaining("AND dz.ID =701"), RowTable(Invoice()).columns));
+  EXPECT_TRUE(SelectsColumns(QueryContaining("UNION ALL"), Items().columns));
   const std::string file = (dir / "4001_00042_FV2600125.GlobInvoice").string();
   EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600125|Exportováno jako soubor '" + file + "'."});
   ASSERT_EQ(host->runSqlLog().size(), 1u);

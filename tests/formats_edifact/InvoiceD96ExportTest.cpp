@@ -90,11 +90,6 @@ class InvoiceD96Export : public EdifactExportTest {
     host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13) AND dz.ID =601"), RowTable(row));
   }
 
-  std::string QueryContaining(const std::string& part) const {
-    for (const auto& sql : host->openQueryLog())
-      if (sql.find(part) != std::string::npos) return sql;
-    return {};
-  }
 };
 
 const std::string kConsignee = "3001::92+KE KOZLI 2470:PISEK+FAURECIA INTERIOR SYSTEMS PISEK'";
@@ -173,6 +168,9 @@ TEST_F(InvoiceD96Export, EuroInvoiceGivesTheWholeInterchangeInUpperCase) {
   });
   EXPECT_EQ(WrittenFile(), expected);
   EXPECT_TRUE(EdifactValid(WrittenFile()));
+  // the canned rows hold only columns the real queries select
+  EXPECT_TRUE(SelectsColumns(QueryContaining("AND dz.ID =601"), RowTable(Invoice()).columns));
+  EXPECT_TRUE(SelectsColumns(QueryContaining("UNION ALL"), Items().columns));
   EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600124|Exportováno"});
   ASSERT_EQ(host->runSqlLog().size(), 1u);
   EXPECT_NE(host->runSqlLog()[0].find("SELECT @IDOrg=17, @NumMsg=42, @IDDoklad=601"), std::string::npos);

@@ -90,11 +90,6 @@ class PorscheExport : public EdifactExportTest {
     host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13,14) AND dz.ID ="), RowTable(row));
   }
 
-  std::string QueryContaining(const std::string& part) const {
-    for (const auto& sql : host->openQueryLog())
-      if (sql.find(part) != std::string::npos) return sql;
-    return {};
-  }
 };
 
 const std::string kBuyer = "1234::91++Porsche Leipzig GmbH+Porschestra??e 1+Leipzig++04158+DE'";
@@ -181,6 +176,9 @@ TEST_F(PorscheExport, InvoiceInCzkGivesTheWholeInterchange) {
   });
   EXPECT_EQ(WrittenFile(), expected);
   EXPECT_TRUE(EdifactValid(WrittenFile()));
+  // the canned rows hold only columns the real queries select
+  EXPECT_TRUE(SelectsColumns(QueryContaining("AND dz.ID =501"), RowTable(Invoice()).columns));
+  EXPECT_TRUE(SelectsColumns(QueryContaining("UNION ALL"), InvoiceItems().columns));
   const std::string file = (dir / "1234_00042_FV2600123.GlobInvoice").string();
   EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600123|Exportováno jako soubor '" + file + "'."});
   ASSERT_EQ(host->runSqlLog().size(), 1u);

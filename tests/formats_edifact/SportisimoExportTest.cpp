@@ -97,11 +97,6 @@ class SportisimoExport : public EdifactExportTest {
                  RowTable(row));
   }
 
-  std::string QueryContaining(const std::string& part) const {
-    for (const auto& sql : host->openQueryLog())
-      if (sql.find(part) != std::string::npos) return sql;
-    return {};
-  }
 };
 
 const std::vector<std::string> kParties = {
@@ -198,6 +193,9 @@ TEST_F(SportisimoExport, EuroInvoiceGivesTheWholeInterchange) {
   }));
   EXPECT_EQ(WrittenFile(), expected);
   EXPECT_TRUE(EdifactValid(WrittenFile()));
+  // the canned rows hold only columns the real queries select
+  EXPECT_TRUE(SelectsColumns(QueryContaining("AND dz.ID =801"), RowTable(Invoice()).columns));
+  EXPECT_TRUE(SelectsColumns(QueryContaining("UNION ALL"), Items().columns));
   const std::string file = (dir / "5001_00042_FV2600126.GlobInvoice").string();
   EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600126|Exportováno jako soubor '" + file + "'."});
   EXPECT_NE(QueryContaining("UNION ALL").find("CenaZaSpotrebitelskouJednotkuBezSlev=pz.JCbezDaniVal"),
