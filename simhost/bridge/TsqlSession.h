@@ -82,6 +82,17 @@ class Session {
   // Every distinct statement text executed through Execute, for the corpus test.
   static void EnableStatementLog(const std::string& file);
 
+  // The logged texts in the order they were first executed. The log holds one
+  // record per distinct batch text: a line "-- batch <n> bytes", the n bytes
+  // of the text, and a line break.
+  static std::vector<std::string> ReadStatementLog(const std::string& file);
+  // Runs every logged batch on this session, in order; one result per batch.
+  std::vector<BatchResult> ReplayStatementLog(const std::string& file);
+
+  // The SQLite text one statement translates to (throws std::runtime_error with
+  // line and column when it does not translate); for tests and diagnostics.
+  std::string Translate(const std::string& statement);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,0 +1,18 @@
+// Recursive-descent parser of the T-SQL subset the plug-in sends: queries with
+// joins, APPLY, TOP, UNION; DML; CREATE/ALTER TABLE; variables and control flow.
+// Anything else is a SyntaxError naming the construct with line and column.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "simhost/bridge/Ast.h"
+
+namespace tsql::detail {
+
+std::vector<StmtPtr> ParseBatch(const std::string& text);
+
+// One expression alone (used for computed column and default texts).
+ExprPtr ParseExpression(const std::string& text);
+
+}  // namespace tsql::detail

@@ -1,0 +1,214 @@
+// T-SQL tokenizer: one pass over the text with a case per token class;
+// quote doubling in strings and names, nested block comments.
+#include "simhost/bridge/Tokenizer.h"
+
+#include <cctype>
+
+#include "simhost/bridge/SyntaxError.h"
+
+namespace tsql::detail {
+namespace {
+
+bool IsWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '#' || c >= 0x80; }
+bool IsWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '#' || c == '$' || c >= 0x80; }
+
+class Scanner {
+ public:
+  explicit Scanner(const std::string& text) : s_(text) {}
+
+  std::vector<Token> Run() {
+    std::vector<Token> out;
+    for (;;) {
+      SkipSpaceAndComments();
+      Token t;
+      t.line = line_;
+      t.column = column_;
+      t.offset = pos_;
+      if (pos_ >= s_.size()) {
+        t.kind = TokenKind::End;
+        t.endOffset = pos_;
+        out.push_back(t);
+        return out;
+      }
+      Scan(t);
+      t.endOffset = pos_;
+      out.push_back(std::move(t));
+    }
+  }
+
+ private:
+  char Peek(size_t ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : '\0'; }
+
+  void Advance() {
+    char c = s_[pos_++];
+    if (c == '\r') {
+      if (Peek() == '\n') ++pos_;
+      ++line_;
+      column_ = 1;
+    } else if (c == '\n') {
+      ++line_;
+      column_ = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++column_;  // columns count characters, not UTF-8 continuation bytes
+    }
+  }
+
+  void SkipSpaceAndComments() {
+    for (;;) {
+      if (pos_ >= s_.size()) return;
+      char c = Peek();
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        Advance();
+      } else if (c == '-' && Peek(1) == '-') {
+        while (pos_ < s_.size() && Peek() != '\r' && Peek() != '\n') Advance();
+      } else if (c == '/' && Peek(1) == '*') {
+        int line = line_, column = column_;
+        int depth = 0;
+        do {
+          if (pos_ >= s_.size()) throw SyntaxError("Missing end comment mark '*/'.", line, column, 113);
+          if (Peek() == '/' && Peek(1) == '*') {
+            ++depth;
+            Advance();
+            Advance();
+          } else if (Peek() == '*' && Peek(1) == '/') {
+            --depth;
+            Advance();
+            Advance();
+          } else {
+            Advance();
+          }
+        } while (depth > 0);
+      } else {
+        return;
+      }
+    }
+  }
+
+  std::string Quoted(char close, const char* what, int line, int column) {
+    std::string v;
+    Advance();  // opening quote
+    for (;;) {
+      if (pos_ >= s_.size())
+        throw SyntaxError(std::string("Unclosed ") + what + ".", line, column, 105);
+      char c = Peek();
+      if (c == close) {
+        Advance();
+        if (Peek() == close) {
+          v += close;
+          Advance();
+          continue;
+        }
+        return v;
+      }
+      v += c;
+      Advance();
+    }
+  }
+
+  void Scan(Token& t) {
+    unsigned char c = static_cast<unsigned char>(Peek());
+    if ((c == 'N' || c == 'n') && Peek(1) == '\'') {
+      Advance();
+      t.kind = TokenKind::String;
+      t.unicode = true;
+      t.text = Quoted('\'', "quotation mark after the character string", t.line, t.column);
+      return;
+    }
+    if (c == '\'') {
+      t.kind = TokenKind::String;
+      t.text = Quoted('\'', "quotation mark after the character string", t.line, t.column);
+      return;
+    }
+    if (c == '[') {
+      t.kind = TokenKind::QuotedName;
+      t.text = Quoted(']', "bracketed name", t.line, t.column);
+      return;
+    }
+    if (c == '"') {
+      t.kind = TokenKind::QuotedName;
+      t.text = Quoted('"', "quoted name", t.line, t.column);
+      return;
+    }
+    if (c == '0' && (Peek(1) == 'x' || Peek(1) == 'X')) {
+      Advance();
+      Advance();
+      t.kind = TokenKind::Binary;
+      while (std::isxdigit(static_cast<unsigned char>(Peek()))) {
+        t.text += Peek();
+        Advance();
+      }
+      return;
+    }
+    if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(Peek(1))))) {
+      t.kind = TokenKind::Number;
+      while (std::isdigit(static_cast<unsigned char>(Peek())) || Peek() == '.') {
+        t.text += Peek();
+        Advance();
+      }
+      if ((Peek() == 'e' || Peek() == 'E') &&
+          (std::isdigit(static_cast<unsigned char>(Peek(1))) ||
+           ((Peek(1) == '+' || Peek(1) == '-') && std::isdigit(static_cast<unsigned char>(Peek(2)))))) {
+        t.text += Peek();
+        Advance();
+        t.text += Peek();
+        Advance();
+        while (std::isdigit(static_cast<unsigned char>(Peek()))) {
+          t.text += Peek();
+          Advance();
+        }
+      }
+      return;
+    }
+    if (c == '@') {
+      t.kind = Peek(1) == '@' ? TokenKind::SysVariable : TokenKind::Variable;
+      t.text += '@';
+      Advance();
+      if (t.kind == TokenKind::SysVariable) {
+        t.text += '@';
+        Advance();
+      }
+      while (IsWordChar(static_cast<unsigned char>(Peek())) || Peek() == '@') {
+        t.text += Peek();
+        Advance();
+      }
+      return;
+    }
+    if (IsWordStart(c)) {
+      t.kind = TokenKind::Word;
+      while (pos_ < s_.size() && IsWordChar(static_cast<unsigned char>(Peek()))) {
+        t.text += Peek();
+        Advance();
+      }
+      return;
+    }
+    static const char* const kTwoChar[] = {"<>", "!=", "<=", ">=", "!<", "!>", "::", "+=", "-=", "*=", "/="};
+    for (const char* op : kTwoChar) {
+      if (Peek() == op[0] && Peek(1) == op[1]) {
+        t.kind = TokenKind::Symbol;
+        t.text = op;
+        Advance();
+        Advance();
+        return;
+      }
+    }
+    static const std::string kOneChar = "+-*/%=<>(),.;:~&|^";
+    if (kOneChar.find(static_cast<char>(c)) != std::string::npos) {
+      t.kind = TokenKind::Symbol;
+      t.text = std::string(1, static_cast<char>(c));
+      Advance();
+      return;
+    }
+    throw SyntaxError(std::string("Incorrect syntax near '") + static_cast<char>(c) + "'.", t.line, t.column);
+  }
+
+  const std::string& s_;
+  size_t pos_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace
+
+std::vector<Token> Tokenize(const std::string& text) { return Scanner(text).Run(); }
+
+}  // namespace tsql::detail

@@ -1,0 +1,797 @@
+// The T-SQL session: owns the SQLite connection, runs batches instruction by
+// instruction with SQL Server's batch rules (@@ERROR, @@ROWCOUNT, nested
+// transaction count, RAISERROR continuing, GOTO), binds variables with their
+// declared types and caches parsed batches and translations.
+#include "simhost/bridge/TsqlSession.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "simhost/bridge/BatchProgram.h"
+#include "simhost/bridge/Catalog.h"
+#include "simhost/bridge/Generator.h"
+#include "simhost/bridge/Parser.h"
+#include "simhost/bridge/SqliteFunctions.h"
+#include "simhost/bridge/StatementLog.h"
+#include "simhost/bridge/SyntaxError.h"
+#include "simhost/bridge/Values.h"
+
+namespace tsql {
+
+using namespace detail;
+
+namespace {
+
+// A failure of one statement; `abortsBatch` as SQL Server's compile and conversion errors.
+struct StatementFailure {
+  int number;
+  std::string message;
+  int line, column;
+  bool abortsBatch;
+};
+
+bool AbortsBatch(int number) {
+  switch (number) {
+    case 245: case 241: case 8114: case 8169: case 207: case 208: case 209: case 137: case 4104: case 102:
+    case 40000: case 2812: case 155: case 174: case 116: case 4121: case 529:
+      return true;
+    default: return false;
+  }
+}
+
+StatementFailure FromSqlite(sqlite3* db, const Pos& pos) {
+  std::string msg = sqlite3_errmsg(db);
+  int number = 50000;
+  std::string prefix = kErrorPrefix;
+  if (msg.rfind(prefix, 0) == 0) {
+    size_t colon = msg.find(':', prefix.size());
+    number = std::atoi(msg.substr(prefix.size(), colon - prefix.size()).c_str());
+    msg = msg.substr(colon + 1);
+  } else if (msg.rfind("UNIQUE constraint failed", 0) == 0) {
+    number = 2627;
+    msg = "Violation of PRIMARY KEY or UNIQUE KEY constraint. Cannot insert duplicate key (" + msg.substr(26) + ").";
+  } else if (msg.rfind("NOT NULL constraint failed", 0) == 0) {
+    number = 515;
+    std::string col = msg.substr(28);
+    msg = "Cannot insert the value NULL into column '" + col + "'; column does not allow nulls.";
+  }
+  return {number, msg, pos.line, pos.column, AbortsBatch(number)};
+}
+
+Value ColumnValue(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return Value::OfInt(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return Value::OfReal(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+      return Value::OfText(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                       static_cast<size_t>(sqlite3_column_bytes(st, i))));
+    case SQLITE_BLOB: {
+      const void* p = sqlite3_column_blob(st, i);
+      return Value::OfBlob(std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, i))));
+    }
+    default: return Value::Null();
+  }
+}
+
+void BindValue(sqlite3_stmt* st, int i, const Value& v) {
+  switch (v.kind) {
+    case Value::Kind::Null: sqlite3_bind_null(st, i); break;
+    case Value::Kind::Int: sqlite3_bind_int64(st, i, v.i); break;
+    case Value::Kind::Real: sqlite3_bind_double(st, i, v.r); break;
+    case Value::Kind::Text: sqlite3_bind_text(st, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+    case Value::Kind::Blob: sqlite3_bind_blob(st, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT); break;
+  }
+}
+
+std::string StripName(const std::string& raw) {
+  // "[dbo].[X]", "tempdb..#X", "dbo.X" -> last part without brackets.
+  std::string last;
+  std::string cur;
+  bool inBracket = false;
+  for (char c : raw) {
+    if (c == '[') inBracket = true;
+    else if (c == ']') inBracket = false;
+    else if (c == '.' && !inBracket) {
+      last = cur;
+      cur.clear();
+    } else cur += c;
+  }
+  (void)last;
+  while (!cur.empty() && cur.back() == ' ') cur.pop_back();
+  return cur;
+}
+
+// One translated statement with its prepared SQLite statement.
+struct Translation {
+  long long schemaVersion = -1;
+  std::string sql;
+  std::vector<std::string> names;
+  std::vector<SqlType> types;
+  sqlite3_stmt* stmt = nullptr;
+  ~Translation() {
+    if (stmt) sqlite3_finalize(stmt);
+  }
+};
+
+struct CachedBatch {
+  std::shared_ptr<BatchProgram> program;
+  std::unordered_map<const void*, std::shared_ptr<Translation>> translations;
+};
+
+struct Variable {
+  SqlType type;
+  Value value;
+};
+
+// State of one running batch.
+struct Run {
+  std::map<std::string, Variable> vars;  // by parameter name ":v_x"
+  long long rowcount = 0;
+  long long error = 0;
+  std::optional<ResultSet> last;
+  std::vector<SqlError> errors;
+};
+
+}  // namespace
+
+struct Session::Impl : FunctionHost {
+  Session* self = nullptr;
+  sqlite3* db = nullptr;
+  HostContext ctx;
+  std::unique_ptr<Catalog> catalog;
+  std::map<std::string, std::pair<std::string, NativeProcedure>> procedures;  // lower name -> (name, body)
+  std::unordered_map<std::string, std::shared_ptr<CachedBatch>> batches;
+  long long schemaVersion = 0;
+  long long sqliteSchemaSeen = -1;
+  int trancount = 0;
+  std::optional<long long> lastIdentity;
+
+  // ---- FunctionHost ----
+  DateTime Now() override {
+    if (ctx.now) return ctx.now();
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
+  }
+  std::string UserName() override { return ctx.userName; }
+  std::string DatabaseName() override { return ctx.databaseName; }
+
+  std::optional<long long> ObjectId(const std::string& rawName, const std::string& rawType) override {
+    std::string name = StripName(rawName);
+    std::string type = LowerName(rawType);
+    while (!type.empty() && type.back() == ' ') type.pop_back();
+    if (name.empty()) return std::nullopt;
+    if (type.empty() || type == "p") {
+      if (procedures.count(LowerName(name))) return ObjectIdOf(LowerName(name));
+      if (type == "p") return std::nullopt;
+    }
+    if (type.empty() || type == "u" || type == "v") {
+      bool temp = name[0] == '#';
+      std::string sql = std::string("SELECT type FROM ") + (temp ? "temp" : "main") +
+                        ".sqlite_master WHERE name = ?1 COLLATE NOCASE AND type IN ('table','view')";
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+      sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      std::optional<long long> id;
+      if (sqlite3_step(st) == SQLITE_ROW) {
+        std::string t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (type.empty() || (type == "u" && t == "table") || (type == "v" && t == "view")) id = ObjectIdOf(LowerName(name));
+      }
+      sqlite3_finalize(st);
+      return id;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<long long> ColLength(const std::string& table, const std::string& column) override {
+    const TableInfo* t = catalog->Find(StripName(table));
+    if (!t) return std::nullopt;
+    const ColumnInfo* c = t->Find(column);
+    if (!c) return std::nullopt;
+    int n = ColumnByteLength(c->type);
+    return n == 0 ? std::nullopt : std::optional<long long>(n);
+  }
+
+  std::optional<long long> ColumnProperty(long long id, const std::string& column, const std::string& property) override {
+    for (bool temp : {false, true})
+      for (const auto& name : catalog->TableNames(temp)) {
+        if (ObjectIdOf(LowerName(name)) != id) continue;
+        const TableInfo* t = catalog->Find(name);
+        const ColumnInfo* c = t ? t->Find(column) : nullptr;
+        if (!c) return std::nullopt;
+        std::string p = LowerName(property);
+        if (p == "allowsnull") return c->nullable ? 1 : 0;
+        if (p == "isidentity") return c->identity ? 1 : 0;
+        if (p == "iscomputed") return c->computed ? 1 : 0;
+        if (p == "precision") return c->type.cls == TypeClass::Text ? c->type.length : c->type.precision;
+        if (p == "scale") return c->type.scale;
+        return std::nullopt;
+      }
+    return std::nullopt;
+  }
+
+  // ---- helpers ----
+  void ExecRaw(const std::string& sql, const Pos& pos) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+      sqlite3_free(err);
+      throw FromSqlite(db, pos);
+    }
+  }
+
+  void NoteSchemaChange() {
+    ++schemaVersion;
+    catalog->Invalidate();
+  }
+
+  void CheckExternalSchemaChange() {
+    sqlite3_stmt* st = nullptr;
+    long long v = 0;
+    if (sqlite3_prepare_v2(db, "SELECT (SELECT schema_version FROM pragma_schema_version) * 1000003 + "
+                               "(SELECT schema_version FROM temp.pragma_schema_version)", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (v != sqliteSchemaSeen) {
+      sqliteSchemaSeen = v;
+      NoteSchemaChange();
+    }
+  }
+
+  std::map<std::string, SqlType> TypesOf(const Run& run) {
+    std::map<std::string, SqlType> t;
+    for (const auto& [param, var] : run.vars) t[param] = var.type;
+    return t;
+  }
+
+  void Bind(sqlite3_stmt* st, const Run& run) {
+    int n = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= n; ++i) {
+      const char* name = sqlite3_bind_parameter_name(st, i);
+      std::string p = name ? name : "";
+      if (p == ":sys_rowcount") BindValue(st, i, Value::OfInt(run.rowcount));
+      else if (p == ":sys_error") BindValue(st, i, Value::OfInt(run.error));
+      else if (p == ":sys_trancount") BindValue(st, i, Value::OfInt(trancount));
+      else if (p == ":sys_identity") BindValue(st, i, lastIdentity ? Value::OfInt(*lastIdentity) : Value::Null());
+      else {
+        auto it = run.vars.find(p);
+        BindValue(st, i, it == run.vars.end() ? Value::Null() : it->second.value);
+      }
+    }
+  }
+
+  // Translation of a tree node, regenerated when the schema changed.
+  std::shared_ptr<Translation> Translate(CachedBatch& batch, const void* node, const Pos& pos,
+                                         const std::function<void(Translation&)>& make) {
+    auto& slot = batch.translations[node];
+    if (!slot || slot->schemaVersion != schemaVersion) {
+      auto t = std::make_shared<Translation>();
+      make(*t);
+      t->schemaVersion = schemaVersion;
+      if (sqlite3_prepare_v2(db, t->sql.c_str(), -1, &t->stmt, nullptr) != SQLITE_OK) {
+        StatementFailure f = FromSqlite(db, pos);
+        f.message = "Statement could not be prepared: " + f.message;
+        f.number = 8180;
+        f.abortsBatch = true;
+        throw f;
+      }
+      slot = t;
+    }
+    return slot;
+  }
+
+  // Steps a prepared statement; rows are handed to `onRow`.
+  long long Step(Translation& t, const Run& run, const Pos& pos, const std::function<void(sqlite3_stmt*)>& onRow) {
+    sqlite3_reset(t.stmt);
+    sqlite3_clear_bindings(t.stmt);
+    Bind(t.stmt, run);
+    long long rows = 0;
+    for (;;) {
+      int rc = sqlite3_step(t.stmt);
+      if (rc == SQLITE_ROW) {
+        ++rows;
+        if (onRow) onRow(t.stmt);
+        continue;
+      }
+      if (rc == SQLITE_DONE) break;
+      StatementFailure f = FromSqlite(db, pos);
+      sqlite3_reset(t.stmt);
+      throw f;
+    }
+    sqlite3_reset(t.stmt);
+    return rows;
+  }
+
+  Value Evaluate(CachedBatch& batch, const Expr& e, Run& run, const Pos& pos, SqlType* type) {
+    auto t = Translate(batch, &e, pos, [&](Translation& tr) {
+      SqlType ty;
+      Generator gen(*catalog, TypesOf(run));
+      tr.sql = gen.Scalar(e, &ty);
+      tr.types = {ty};
+    });
+    Value v;
+    Step(*t, run, pos, [&](sqlite3_stmt* st) { v = ColumnValue(st, 0); });
+    if (type) *type = t->types[0];
+    return v;
+  }
+
+  bool Test(CachedBatch& batch, const Expr& e, Run& run, const Pos& pos) {
+    auto t = Translate(batch, &e, pos, [&](Translation& tr) {
+      Generator gen(*catalog, TypesOf(run));
+      tr.sql = gen.Condition(e);
+    });
+    bool r = false;
+    Step(*t, run, pos, [&](sqlite3_stmt* st) { r = sqlite3_column_int(st, 0) != 0; });
+    return r;
+  }
+
+  void Assign(Run& run, const std::string& variable, const Value& v, const SqlType& from, const Pos& pos) {
+    auto it = run.vars.find(Generator::ParameterName(variable));
+    if (it == run.vars.end()) throw StatementFailure{137, "Must declare the scalar variable \"" + variable + "\".", pos.line, pos.column, true};
+    try {
+      it->second.value = ConvertValue(v, from, it->second.type);
+    } catch (const SqlFailure& f) {
+      throw StatementFailure{f.number(), f.what(), pos.line, pos.column, AbortsBatch(f.number())};
+    }
+  }
+
+  ResultSet Collect(Translation& t, Run& run, const Pos& pos) {
+    ResultSet rs;
+    rs.columns = t.names;
+    for (const auto& ty : t.types) rs.types.push_back(ty.ToString());
+    Step(t, run, pos, [&](sqlite3_stmt* st) {
+      std::vector<Variant> row;
+      for (size_t i = 0; i < t.types.size(); ++i) row.push_back(ToVariant(ColumnValue(st, static_cast<int>(i)), t.types[i]));
+      rs.rows.push_back(std::move(row));
+    });
+    return rs;
+  }
+
+  void RunDdl(const GeneratedDdl& ddl, const std::string& table, int firstOrdinal, const Pos& pos) {
+    for (const auto& sql : ddl.statements) ExecRaw(sql, pos);
+    int ordinal = firstOrdinal;
+    for (const auto& c : ddl.columns) catalog->Record(table, c, ordinal++);
+    NoteSchemaChange();
+  }
+
+  bool HasIdentity(const std::string& table) {
+    const TableInfo* t = catalog->Find(table);
+    if (!t) return false;
+    for (const auto& c : t->columns)
+      if (c.identity) return true;
+    return false;
+  }
+
+  std::optional<ResultSet> CallProcedure(const Statement& s, CachedBatch& batch, Run& run) {
+    auto it = procedures.find(LowerName(s.table));
+    if (it == procedures.end())
+      throw StatementFailure{2812, "Could not find stored procedure '" + s.table + "'.", s.pos.line, s.pos.column, true};
+    std::vector<Variant> args;
+    for (const auto& a : s.args) {
+      SqlType t;
+      Value v = Evaluate(batch, *a, run, a->pos, &t);
+      args.push_back(ToVariant(v, t));
+    }
+    try {
+      return it->second.second(*self, args);
+    } catch (const StatementFailure&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw StatementFailure{50000, e.what(), s.pos.line, s.pos.column, false};
+    }
+  }
+
+  std::string FormatRaiserror(const std::string& format, const std::vector<Value>& args) {
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+      if (format[i] != '%' || i + 1 >= format.size()) {
+        out += format[i];
+        continue;
+      }
+      size_t j = i + 1;
+      if (format[j] == '%') {
+        out += '%';
+        i = j;
+        continue;
+      }
+      while (j < format.size() && std::strchr("-+ #0123456789.lhI", format[j])) ++j;
+      if (j < format.size() && std::strchr("sdiuxXo", format[j])) {
+        if (next < args.size()) {
+          const Value& v = args[next++];
+          out += v.kind == Value::Kind::Int ? std::to_string(v.i) : v.IsNull() ? "(null)" : v.s;
+        }
+        i = j;
+        continue;
+      }
+      out += format[i];
+    }
+    return out;
+  }
+
+  // Runs one statement; throws StatementFailure.
+  void RunStatement(const Statement& s, CachedBatch& batch, Run& run) {
+    switch (s.kind) {
+      case StmtKind::Select: {
+        const Select& sel = *s.select;
+        if (!sel.into.empty()) {
+          Generator gen(*catalog, TypesOf(run));
+          GeneratedDdl ddl;
+          try {
+            ddl = gen.SelectInto(sel);
+          } catch (const SyntaxError& e) {
+            throw StatementFailure{e.number(), e.what(), e.line(), e.column(), AbortsBatch(e.number()) || true};
+          }
+          ExecRaw(ddl.statements[0], s.pos);
+          int ord = 1;
+          for (const auto& c : ddl.columns) catalog->Record(sel.into, c, ord++);
+          NoteSchemaChange();
+          ExecRaw(ddl.statements[1], s.pos);
+          run.rowcount = sqlite3_changes(db);
+          return;
+        }
+        bool assigns = false, plain = false;
+        for (const auto& it : sel.items) (it.assignTo.empty() ? plain : assigns) = true;
+        if (assigns && plain)
+          throw StatementFailure{141, "A SELECT statement that assigns a value to a variable must not be combined with data-retrieval operations.", s.pos.line, s.pos.column, true};
+        auto t = Translate(batch, &s, s.pos, [&](Translation& tr) {
+          Generator gen(*catalog, TypesOf(run));
+          auto q = gen.Query(sel);
+          tr.sql = q.sql;
+          tr.names = q.names;
+          tr.types = q.types;
+        });
+        if (!assigns) {
+          ResultSet rs = Collect(*t, run, s.pos);
+          run.rowcount = static_cast<long long>(rs.rows.size());
+          run.last = std::move(rs);
+          return;
+        }
+        // SELECT @v = ...: every row assigns, so the last row wins; no row leaves @v as it was.
+        std::vector<Value> lastRow;
+        long long rows = Step(*t, run, s.pos, [&](sqlite3_stmt* st) {
+          lastRow.clear();
+          for (size_t i = 0; i < t->types.size(); ++i) lastRow.push_back(ColumnValue(st, static_cast<int>(i)));
+        });
+        if (rows > 0)
+          for (size_t i = 0; i < sel.items.size(); ++i) Assign(run, sel.items[i].assignTo, lastRow[i], t->types[i], sel.items[i].pos);
+        run.rowcount = rows;
+        return;
+      }
+      case StmtKind::Insert:
+      case StmtKind::Update:
+      case StmtKind::Delete: {
+        auto t = Translate(batch, &s, s.pos, [&](Translation& tr) {
+          Generator gen(*catalog, TypesOf(run));
+          tr.sql = s.kind == StmtKind::Insert ? gen.Insert(s) : s.kind == StmtKind::Update ? gen.Update(s) : gen.Delete(s);
+        });
+        Step(*t, run, s.pos, nullptr);
+        run.rowcount = sqlite3_changes(db);
+        if (s.kind == StmtKind::Insert && run.rowcount > 0 && HasIdentity(s.table)) lastIdentity = sqlite3_last_insert_rowid(db);
+        return;
+      }
+      case StmtKind::CreateTable: {
+        Generator gen(*catalog, TypesOf(run));
+        RunDdl(gen.CreateTable(s), s.table, 1, s.pos);
+        return;
+      }
+      case StmtKind::AlterTableAdd: {
+        Generator gen(*catalog, TypesOf(run));
+        const TableInfo* t = catalog->Find(s.table);
+        int first = t ? static_cast<int>(t->columns.size()) + 1 : 1;
+        std::string name = t ? t->name : s.table;
+        RunDdl(gen.AlterTableAdd(s), name, first, s.pos);
+        return;
+      }
+      case StmtKind::DropTable: {
+        const TableInfo* t = catalog->Find(s.table);
+        if (!t || t->view) {
+          if (s.ifExists) return;
+          throw StatementFailure{3701, "Cannot drop the table '" + s.table + "', because it does not exist or you do not have permission.", s.pos.line, s.pos.column, false};
+        }
+        std::string name = t->name;
+        ExecRaw("DROP TABLE " + QuoteName(name), s.pos);
+        catalog->Forget(name);
+        NoteSchemaChange();
+        return;
+      }
+      case StmtKind::Truncate: {
+        const TableInfo* t = catalog->Find(s.table);
+        if (!t) throw StatementFailure{4701, "Cannot find the object \"" + s.table + "\" because it does not exist or you do not have permissions.", s.pos.line, s.pos.column, false};
+        std::string name = t->name;
+        bool identity = HasIdentity(name);
+        ExecRaw("DELETE FROM " + QuoteName(name), s.pos);
+        if (identity)
+          ExecRaw(std::string("DELETE FROM ") + (name[0] == '#' ? "temp" : "main") + ".sqlite_sequence WHERE name = " + QuoteLiteral(name), s.pos);
+        run.rowcount = 0;
+        return;
+      }
+      case StmtKind::CreateIndex: {
+        const TableInfo* t = catalog->Find(s.table);
+        if (!t) throw StatementFailure{1088, "Cannot find the object \"" + s.table + "\" because it does not exist or you do not have permissions.", s.pos.line, s.pos.column, false};
+        std::string cols;
+        for (const auto& c : s.columns) cols += (cols.empty() ? "" : ", ") + QuoteName(c);
+        ExecRaw(std::string("CREATE ") + (s.ifExists ? "UNIQUE " : "") + "INDEX " + QuoteName(t->name + "__" + s.targetAlias) +
+                    " ON " + QuoteName(t->name) + " (" + cols + ")",
+                s.pos);
+        NoteSchemaChange();
+        return;
+      }
+      case StmtKind::Declare:
+        for (const auto& d : s.declarations) {
+          auto& var = run.vars[Generator::ParameterName(d.name)];
+          var.type = d.type;
+          var.value = Value::Null();
+          if (d.init) {
+            SqlType from;
+            Value v = Evaluate(batch, *d.init, run, d.pos, &from);
+            Assign(run, d.name, v, from, d.pos);
+          }
+        }
+        return;
+      case StmtKind::Set: {
+        const Assignment& a = s.sets[0];
+        const Expr* value = a.value.get();
+        Expr combined;
+        if (a.op != "=") {
+          combined.kind = ExprKind::Binary;
+          combined.op = std::string(1, a.op[0]);
+          combined.pos = a.pos;
+          auto self = std::make_shared<Expr>();
+          self->kind = ExprKind::Variable;
+          self->name = a.column;
+          self->pos = a.pos;
+          combined.args = {self, a.value};
+          value = &combined;
+        }
+        SqlType from;
+        // The combined expression lives only here: translate it without caching.
+        Value v;
+        if (value == &combined) {
+          Generator gen(*catalog, TypesOf(run));
+          Translation tr;
+          try {
+            tr.sql = gen.Scalar(combined, &from);
+          } catch (const SyntaxError& e) {
+            throw StatementFailure{e.number(), e.what(), e.line(), e.column(), true};
+          }
+          if (sqlite3_prepare_v2(db, tr.sql.c_str(), -1, &tr.stmt, nullptr) != SQLITE_OK) throw FromSqlite(db, s.pos);
+          Step(tr, run, s.pos, [&](sqlite3_stmt* st) { v = ColumnValue(st, 0); });
+        } else {
+          v = Evaluate(batch, *value, run, a.pos, &from);
+        }
+        Assign(run, a.column, v, from, a.pos);
+        run.rowcount = 1;
+        return;
+      }
+      case StmtKind::SetOption:
+      case StmtKind::Noop:
+      case StmtKind::Print: return;
+      case StmtKind::BeginTran:
+        if (trancount == 0) ExecRaw("BEGIN", s.pos);
+        ++trancount;
+        run.rowcount = 0;
+        return;
+      case StmtKind::Commit:
+        if (trancount == 0)
+          throw StatementFailure{3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", s.pos.line, s.pos.column, false};
+        if (--trancount == 0) ExecRaw("COMMIT", s.pos);
+        run.rowcount = 0;
+        return;
+      case StmtKind::Rollback:
+        if (trancount == 0)
+          throw StatementFailure{3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", s.pos.line, s.pos.column, false};
+        trancount = 0;
+        ExecRaw("ROLLBACK", s.pos);
+        NoteSchemaChange();
+        return;
+      case StmtKind::Raiserror: {
+        std::vector<Value> values;
+        SqlType msgType;
+        for (const auto& a : s.args) values.push_back(Evaluate(batch, *a, run, a->pos, values.empty() ? &msgType : nullptr));
+        long long severity = values[1].kind == Value::Kind::Int ? values[1].i : 16;
+        int number = 50000;
+        std::string message;
+        if (values[0].kind == Value::Kind::Int) {
+          number = static_cast<int>(values[0].i);
+          message = "Error " + std::to_string(number);
+        } else {
+          message = FormatRaiserror(values[0].s, std::vector<Value>(values.begin() + 3, values.end()));
+        }
+        run.rowcount = 0;
+        if (severity <= 10) return;  // informational: no error
+        throw StatementFailure{number, message, s.pos.line, s.pos.column, false};
+      }
+      case StmtKind::Exec: {
+        auto rs = CallProcedure(s, batch, run);
+        if (rs) {
+          run.rowcount = static_cast<long long>(rs->rows.size());
+          run.last = std::move(rs);
+        }
+        return;
+      }
+      case StmtKind::ExecDynamic: {
+        SqlType t;
+        Value text = Evaluate(batch, *s.args[0], run, s.args[0]->pos, &t);
+        BatchResult inner = self->Execute(text.IsNull() ? std::string() : text.s);
+        if (inner.lastResult) run.last = inner.lastResult;
+        if (!inner.errors.empty()) {
+          for (size_t i = 0; i + 1 < inner.errors.size(); ++i) run.errors.push_back(inner.errors[i]);
+          const auto& e = inner.errors.back();
+          throw StatementFailure{e.number, e.message, e.line, e.column, false};
+        }
+        return;
+      }
+      default:
+        throw StatementFailure{40000, "Unsupported T-SQL construct", s.pos.line, s.pos.column, true};
+    }
+  }
+
+  std::shared_ptr<CachedBatch> Compile(const std::string& text) {
+    auto it = batches.find(text);
+    if (it != batches.end()) return it->second;
+    auto cb = std::make_shared<CachedBatch>();
+    cb->program = CompileBatch(text);
+    if (batches.size() > 2000) batches.clear();
+    batches[text] = cb;
+    return cb;
+  }
+
+  BatchResult Execute(const std::string& text) {
+    BatchResult result;
+    LogStatement(text);
+    std::shared_ptr<CachedBatch> batch;
+    try {
+      batch = Compile(text);
+    } catch (const SyntaxError& e) {
+      result.errors.push_back({e.number(), e.what(), e.line(), e.column()});
+      return result;
+    }
+    CheckExternalSchemaChange();
+    Run run;
+    for (const auto& [name, type] : batch->program->variables) run.vars[Generator::ParameterName(name)].type = type;
+    const auto& code = batch->program->code;
+    size_t pc = 0;
+    bool aborted = false;
+    while (pc < code.size()) {
+      const Instruction& in = code[pc];
+      try {
+        switch (in.op) {
+          case Instruction::Op::Return: pc = code.size(); continue;
+          case Instruction::Op::Jump: pc = in.target; continue;
+          case Instruction::Op::JumpIfNot: {
+            bool ok = Test(*batch, *in.condition, run, in.condition->pos);
+            run.error = 0;
+            pc = ok ? pc + 1 : in.target;
+            continue;
+          }
+          case Instruction::Op::Run:
+            RunStatement(*in.statement, *batch, run);
+            run.error = 0;
+            ++pc;
+            continue;
+        }
+      } catch (const SyntaxError& e) {
+        run.errors.push_back({e.number(), e.what(), e.line(), e.column()});
+        aborted = true;
+      } catch (const StatementFailure& f) {
+        run.errors.push_back({f.number, f.message, f.line, f.column});
+        run.error = f.number;
+        run.rowcount = 0;
+        if (f.abortsBatch) aborted = true;
+        ++pc;
+      } catch (const std::exception& e) {
+        run.errors.push_back({50000, e.what(), in.statement ? in.statement->pos.line : 0, in.statement ? in.statement->pos.column : 0});
+        aborted = true;
+      }
+      if (aborted) break;
+    }
+    if (aborted && trancount > 0) {
+      // A batch stopped by an error does not leave a transaction open on the session.
+      trancount = 0;
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      NoteSchemaChange();
+    }
+    result.lastResult = std::move(run.last);
+    result.errors = std::move(run.errors);
+    return result;
+  }
+};
+
+Session::Session(const std::string& path, HostContext context) : impl_(std::make_unique<Impl>()) {
+  impl_->self = this;
+  impl_->ctx = std::move(context);
+  if (sqlite3_open_v2(path.c_str(), &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    std::string m = impl_->db ? sqlite3_errmsg(impl_->db) : "out of memory";
+    sqlite3_close(impl_->db);
+    throw std::runtime_error("cannot open database " + path + ": " + m);
+  }
+  sqlite3_busy_timeout(impl_->db, 5000);
+  RegisterFunctions(impl_->db, impl_.get());
+  impl_->catalog = std::make_unique<Catalog>(impl_->db);
+  impl_->catalog->Install();
+}
+
+Session::~Session() {
+  impl_->batches.clear();
+  sqlite3_close_v2(impl_->db);
+}
+
+BatchResult Session::Execute(const std::string& batch) { return impl_->Execute(batch); }
+
+void Session::RegisterProcedure(const std::string& name, NativeProcedure procedure) {
+  std::string bare = StripName(name);
+  impl_->procedures[LowerName(bare)] = {bare, std::move(procedure)};
+}
+
+bool Session::HasProcedure(const std::string& name) const { return impl_->procedures.count(LowerName(StripName(name))) > 0; }
+
+void Session::AddColumn(const std::string& table, const std::string& column, const std::string& tsqlType) {
+  if (HasColumn(table, column)) return;
+  if (!HasTable(table)) throw std::runtime_error("AddColumn: no table " + table);
+  auto r = Execute("ALTER TABLE [" + table + "] ADD [" + column + "] " + tsqlType + " NULL");
+  if (!r.ok()) throw std::runtime_error("AddColumn " + table + "." + column + ": " + r.errors[0].message);
+}
+
+bool Session::HasTable(const std::string& table) const {
+  impl_->CheckExternalSchemaChange();
+  const TableInfo* t = impl_->catalog->Find(StripName(table));
+  return t && !t->view;
+}
+
+bool Session::HasColumn(const std::string& table, const std::string& column) const {
+  impl_->CheckExternalSchemaChange();
+  const TableInfo* t = impl_->catalog->Find(StripName(table));
+  return t && t->Find(column);
+}
+
+std::string Session::ColumnType(const std::string& table, const std::string& column) const {
+  impl_->CheckExternalSchemaChange();
+  const TableInfo* t = impl_->catalog->Find(StripName(table));
+  const ColumnInfo* c = t ? t->Find(column) : nullptr;
+  return c ? c->type.ToString() : std::string();
+}
+
+HostContext& Session::context() { return impl_->ctx; }
+sqlite3* Session::handle() const { return impl_->db; }
+
+void Session::EnableStatementLog(const std::string& file) { EnableStatementLogFile(file); }
+
+std::vector<std::string> Session::ReadStatementLog(const std::string& file) { return ReadStatementLogFile(file); }
+
+std::vector<BatchResult> Session::ReplayStatementLog(const std::string& file) {
+  std::vector<BatchResult> results;
+  for (const auto& text : ReadStatementLogFile(file)) results.push_back(Execute(text));
+  return results;
+}
+
+std::string Session::Translate(const std::string& statement) {
+  impl_->CheckExternalSchemaChange();
+  try {
+    auto program = CompileBatch(statement);
+    if (program->statements.size() != 1) throw std::runtime_error("Translate takes one statement");
+    const Statement& s = *program->statements[0];
+    Generator gen(*impl_->catalog, program->variables);
+    switch (s.kind) {
+      case StmtKind::Select: return gen.Query(*s.select).sql;
+      case StmtKind::Insert: return gen.Insert(s);
+      case StmtKind::Update: return gen.Update(s);
+      case StmtKind::Delete: return gen.Delete(s);
+      case StmtKind::CreateTable: {
+        std::string out;
+        for (const auto& sql : gen.CreateTable(s).statements) out += (out.empty() ? "" : ";\n") + sql;
+        return out;
+      }
+      default: throw std::runtime_error("Translate takes a SELECT, INSERT, UPDATE, DELETE or CREATE TABLE");
+    }
+  } catch (const SyntaxError& e) {
+    throw std::runtime_error("line " + std::to_string(e.line()) + ", column " + std::to_string(e.column()) + ": " + e.what());
+  }
+}
+
+}  // namespace tsql
