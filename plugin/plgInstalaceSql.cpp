@@ -254,7 +254,8 @@ std::string plgSqlZaznamZakazanychTriggeru() {
          "Triger SYSNAME NOT NULL,Datum DATETIME NULL DEFAULT GETDATE())\r"
          "IF NOT EXISTS(SELECT*FROM dbo.TabTriggeryZakazane)\r"
          "INSERT dbo.TabTriggeryZakazane(Tabulka,Triger)\r"
-         "SELECT OBJECT_NAME(parent_id),name FROM sys.triggers WHERE is_disabled<>0 AND parent_id<>0";
+         "SELECT o.name,t.name FROM sys.triggers t JOIN sys.objects o ON o.object_id=t.parent_id\r"
+         "WHERE t.is_disabled<>0 AND t.parent_id<>0";
 }
 
 std::string plgDotazPovolenychZakazanychTriggeru() {
