@@ -130,6 +130,7 @@ struct Variable {
 // State of one running batch.
 struct Run {
   std::map<std::string, Variable> vars;  // by parameter name ":v_x"
+  const std::map<std::string, SqlType>* types = nullptr;  // declared types by lower-case "@x"
   long long rowcount = 0;
   long long error = 0;
   std::optional<ResultSet> last;
@@ -243,11 +244,7 @@ struct Session::Impl : FunctionHost {
     }
   }
 
-  std::map<std::string, SqlType> TypesOf(const Run& run) {
-    std::map<std::string, SqlType> t;
-    for (const auto& [param, var] : run.vars) t[param] = var.type;
-    return t;
-  }
+  const std::map<std::string, SqlType>& TypesOf(const Run& run) { return *run.types; }
 
   void Bind(sqlite3_stmt* st, const Run& run) {
     int n = sqlite3_bind_parameter_count(st);
@@ -654,6 +651,7 @@ struct Session::Impl : FunctionHost {
     }
     CheckExternalSchemaChange();
     Run run;
+    run.types = &batch->program->variables;
     for (const auto& [name, type] : batch->program->variables) run.vars[Generator::ParameterName(name)].type = type;
     const auto& code = batch->program->code;
     size_t pc = 0;
