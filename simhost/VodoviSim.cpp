@@ -1,0 +1,227 @@
+// vodovi-sim: creates host databases, runs T-SQL through the bridge, and
+// starts the plug-in's administration commands and external actions.
+#include "simhost/VodoviSim.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "simhost/ActionLookup.h"
+#include "simhost/CommandLine.h"
+#include "simhost/ConsoleText.h"
+#include "simhost/HostProcedures.h"
+#include "simhost/PluginLoader.h"
+#include "simhost/ResultTable.h"
+#include "simhost/SimVodovi.h"
+#include "simhost/schema/HostSchema.h"
+
+namespace fs = std::filesystem;
+
+namespace simhost {
+
+namespace {
+
+constexpr const char* kPluginProgId = "PlugKorvelFakturyExp.go";
+constexpr const char* kPluginModuleFile = "PlugKorvelFakturyExp.so";
+constexpr int kPluginBrowse = 871;
+
+DateTime systemNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(ms)};
+}
+
+tsql::HostContext contextOf(const Invocation& inv) {
+  tsql::HostContext context;
+  if (inv.now) {
+    const DateTime pinned = *inv.now;
+    context.now = [pinned]() { return pinned; };
+  } else {
+    context.now = systemNow;
+  }
+  if (inv.user) context.userName = *inv.user;
+  return context;
+}
+
+// Opens an existing host database with the host's procedures registered.
+std::unique_ptr<tsql::Session> openDatabase(const Invocation& inv) {
+  if (!fs::exists(inv.database))
+    throw std::runtime_error("Databáze " + inv.database + " neexistuje (vytvoří ji vodovi-sim init).");
+  auto session = std::make_unique<tsql::Session>(inv.database, contextOf(inv));
+  RegisterHostProcedures(*session);
+  return session;
+}
+
+std::string readAll(std::istream& in) {
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void runOrThrow(tsql::Session& session, const std::string& sql) {
+  const tsql::BatchResult r = session.Execute(sql);
+  if (!r.ok()) throw std::runtime_error(r.errors.front().message);
+}
+
+int runInit(const Invocation& inv, ProgramStreams& io) {
+  if (fs::exists(inv.database) && fs::file_size(inv.database) > 0)
+    throw std::runtime_error("Databáze " + inv.database + " už existuje; init vytváří jen novou.");
+  if (inv.demoDirectory)
+    throw std::runtime_error("--demo: demo data are not available in this build.");
+  std::exception_ptr failure;
+  {
+    tsql::Session session(inv.database, contextOf(inv));
+    RegisterHostProcedures(session);
+    // One transaction: a database is created whole or not at all (and the
+    // file is synced once instead of after every table).
+    try {
+      runOrThrow(session, "BEGIN TRANSACTION");
+      CreateHostSchema(session);
+      runOrThrow(session, "COMMIT");
+    } catch (...) {
+      failure = std::current_exception();
+      session.Execute("IF @@TRANCOUNT > 0 ROLLBACK");
+    }
+  }
+  if (failure) {
+    std::error_code ec;
+    fs::remove(inv.database, ec);
+    std::rethrow_exception(failure);
+  }
+  io.out << "Databáze " << inv.database << " vytvořena.\n";
+  return 0;
+}
+
+int runSql(const Invocation& inv, ProgramStreams& io) {
+  auto session = openDatabase(inv);
+  std::string batch;
+  if (inv.idsQuery) {
+    batch = *inv.idsQuery;
+  } else if (!inv.sqlFile || *inv.sqlFile == "-") {
+    batch = readAll(io.in);
+  } else {
+    std::ifstream file(*inv.sqlFile, std::ios::binary);
+    if (!file) throw std::runtime_error("Soubor " + *inv.sqlFile + " nelze otevřít.");
+    batch = readAll(file);
+  }
+  const tsql::BatchResult result = session->Execute(batch);
+  if (!result.ok()) {
+    PrintSqlErrors(result, io.err);
+    return 1;
+  }
+  if (inv.idsQuery)
+    io.out << (result.lastResult ? FirstColumnList(*result.lastResult) : std::string()) << '\n';
+  else if (result.lastResult)
+    PrintResultTable(*result.lastResult, io.out);
+  return 0;
+}
+
+int runJournal(const Invocation& inv, ProgramStreams& io) {
+  auto session = openDatabase(inv);
+  const tsql::BatchResult result =
+      session->Execute("SELECT ID, Druh, Cislo, Text, Autor, DatPorizeni FROM TabZurnal ORDER BY ID");
+  if (!result.ok()) {
+    PrintSqlErrors(result, io.err);
+    return 1;
+  }
+  if (result.lastResult) PrintResultTable(*result.lastResult, io.out);
+  return 0;
+}
+
+// What the plug-in reads from its environment in a run started by this host.
+void exportPluginEnvironment(const Invocation& inv, const ProgramStreams& io) {
+  for (const auto& a : inv.answers) setenv(AnswerEnvironmentName(a.key).c_str(), a.value.c_str(), 1);
+  if (inv.saveLog) setenv("VODOVI_SAVE_LOG", inv.saveLog->c_str(), 1);
+  if (inv.saveStates) setenv("VODOVI_SAVE_STATES", inv.saveStates->c_str(), 1);
+  if (inv.attachment) setenv("VODOVI_ANSWER_ATTACHMENT", inv.attachment->c_str(), 1);
+  if (inv.xx) setenv("VODOVI_HOST_XX", "1", 1);
+  if (!io.inIsTerminal) setenv("VODOVI_HEADLESS", "1", 1);
+}
+
+HostSettings settingsOf(const Invocation& inv) {
+  HostSettings s;
+  if (inv.hostVersion) s.hostVersion = *inv.hostVersion;
+  if (inv.sqlVersion) s.sqlServerVersion = *inv.sqlVersion;
+  if (inv.installationCode) s.installationCode = *inv.installationCode;
+  s.startedWithXX = inv.xx;
+  for (const auto& a : inv.answers) s.answers.add(a);
+  s.answers.setAnswerAll(inv.answerAll);
+  return s;
+}
+
+// Loads the plug-in, runs it once with the host and reports its failure.
+int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session, HostSettings& settings) {
+  exportPluginEnvironment(inv, io);
+  LoadedPlugin loaded = LoadRegisteredPlugin(kPluginProgId, kPluginModuleFile, inv.pluginPath);
+  std::optional<std::string> failure;
+  {
+    ComPtr<IHePlugin2> plugin = loaded.module->CreatePlugin(loaded.record.clsid);
+    ComPtr<SimVodovi> host =
+        SimVodovi::Create(session, settings, HostConsole{io.err, io.in, io.errIsTerminal, io.inIsTerminal});
+    failure = RunPlugin(*plugin.get(), *host.get());
+  }
+  loaded.module.reset();
+  if (failure) {
+    io.err << "Chyba: " << RenderHostText(*failure, io.errIsTerminal) << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+int runAdminCommand(const Invocation& inv, ProgramStreams& io) {
+  auto session = openDatabase(inv);
+  HostSettings settings = settingsOf(inv);
+  settings.browseNumber = kPluginBrowse;
+  settings.externalActionId = *inv.adminCommand;
+  return runPlugin(inv, io, *session, settings);
+}
+
+int runAction(const Invocation& inv, ProgramStreams& io) {
+  auto session = openDatabase(inv);
+  const ExternalAction action = FindExternalAction(*session, inv.browse, inv.action);
+  HostSettings settings = settingsOf(inv);
+  settings.browseNumber = inv.browse;
+  settings.externalActionId = action.id;
+  if (inv.currentKey) settings.currentRecordKey = Variant(*inv.currentKey);
+  settings.markedRecordKeys = inv.markedKeys;
+  return runPlugin(inv, io, *session, settings);
+}
+
+}  // namespace
+
+int RunVodoviSim(const std::vector<std::string>& args, ProgramStreams io) {
+  Invocation inv;
+  try {
+    inv = ParseCommandLine(args);
+  } catch (const UsageError& e) {
+    io.err << "vodovi-sim: " << e.what() << "\n" << UsageText();
+    return 2;
+  }
+  try {
+    if (inv.command == "help") {
+      io.out << UsageText();
+      return 0;
+    }
+    if (inv.command == "init") return runInit(inv, io);
+    if (inv.command == "sql") return runSql(inv, io);
+    if (inv.command == "journal") return runJournal(inv, io);
+    if (inv.command == "plugin") return runAdminCommand(inv, io);
+    if (inv.command == "action") return runAction(inv, io);
+  } catch (const std::exception& e) {
+    io.err << "vodovi-sim: " << RenderHostText(e.what(), io.errIsTerminal) << '\n';
+    return 1;
+  }
+  return 2;
+}
+
+}  // namespace simhost
