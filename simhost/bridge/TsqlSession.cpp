@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -710,6 +711,12 @@ Session::Session(const std::string& path, HostContext context) : impl_(std::make
     throw std::runtime_error("cannot open database " + path + ": " + m);
   }
   sqlite3_busy_timeout(impl_->db, 5000);
+  // VODOVI_SQL_LOG=<file> records every batch of the process for the corpus test.
+  static const bool logFromEnvironment = [] {
+    if (const char* file = std::getenv("VODOVI_SQL_LOG"); file && *file) EnableStatementLogFile(file);
+    return true;
+  }();
+  (void)logFromEnvironment;
   RegisterFunctions(impl_->db, impl_.get());
   impl_->catalog = std::make_unique<Catalog>(impl_->db);
   impl_->catalog->Install();

@@ -1,0 +1,91 @@
+// Each rewrite alone: what it produces where T-SQL and SQLite differ, and that
+// it leaves the plain SQLite form where they agree.
+#include <gtest/gtest.h>
+
+#include "simhost/bridge/Rewrites.h"
+#include "simhost/bridge/Tokenizer.h"
+#include "simhost/bridge/SyntaxError.h"
+
+namespace tsql::detail {
+namespace {
+
+Typed Col(const char* sql, const SqlType& t) { return Typed{sql, t, std::nullopt}; }
+const SqlType kInt = SqlType::Int();
+const SqlType kText = SqlType::NVarChar(10);
+const SqlType kNum = SqlType::Numeric(19, 6);
+
+TEST(PlusByTypeRewrite, ConcatenatesTextAndAddsNumbers) {
+  EXPECT_EQ(PlusByType(Col("a", kText), Col("b", kText)).sql, "(a || b)");
+  EXPECT_EQ(PlusByType(Col("a", kText), Col("b", kText)).type.ToString(), "nvarchar(20)");
+  EXPECT_EQ(PlusByType(Col("a", kInt), Col("b", kInt)).sql, "(a + b)");  // nothing to rewrite
+  EXPECT_EQ(PlusByType(Col("a", kNum), Col("b", kInt)).sql, "tsql_dec_add(a, b)");
+  EXPECT_EQ(PlusByType(Col("a", SqlType::Unknown()), Col("b", kInt)).sql, "tsql_add(a, b)");
+}
+
+TEST(ArithmeticRewrite, DecimalsAreExactAndIntegersKeepTheirDivision) {
+  Typed d = Arithmetic("/", Col("a", SqlType::Numeric(10, 2)), Col("2", kInt));
+  EXPECT_EQ(d.sql, "tsql_dec_div(a, 2, 13)");
+  EXPECT_EQ(d.type.ToString(), "numeric(21,13)");
+  EXPECT_EQ(Arithmetic("*", Col("a", kInt), Col("b", kInt)).sql, "(a * b)");  // nothing to rewrite
+  EXPECT_EQ(Arithmetic("/", Col("a", kInt), Col("b", kInt)).sql, "tsql_idiv(a, b)");
+  EXPECT_EQ(Arithmetic("*", Col("a", SqlType::Float()), Col("b", kInt)).sql, "(a * CAST(b AS REAL))");
+}
+
+TEST(ComparisonRewrite, UsesTheCollationAndExactDecimals) {
+  EXPECT_EQ(Comparison("=", Col("a", kText), Col("b", kText)), "(a COLLATE TSQL = b)");
+  EXPECT_EQ(Comparison("<", Col("a", kNum), Col("b", kInt)), "(tsql_dec_cmp(a, b) < 0)");
+  EXPECT_EQ(Comparison("=", Col("a", kInt), Col("b", kInt)), "(a = b)");  // nothing to rewrite
+  Typed literal = Literal(Value::OfText("20240101"), SqlType::VarChar(8));
+  EXPECT_EQ(Comparison(">=", Col("d", SqlType::DateTime()), literal), "(d >= '2024-01-01 00:00:00.000')");
+}
+
+TEST(IsNullRewrite, ConvertsTheDefaultToTheFirstArgumentsType) {
+  Typed empty = Literal(Value::OfText(""), SqlType::VarChar(1));
+  EXPECT_EQ(IsNullCall(Col("n", kInt), empty).sql, "COALESCE(n, 0)");
+  EXPECT_EQ(IsNullCall(Col("n", kInt), empty).type.ToString(), "int");
+  EXPECT_EQ(IsNullCall(Col("t", kText), empty).sql, "COALESCE(t, '')");  // same kind: unchanged
+  Typed nullFirst = IsNullCall(Typed{"NULL", SqlType::Null(), Value::Null()}, Col("d", SqlType::DateTime()));
+  EXPECT_EQ(nullFirst.sql, "d");
+}
+
+TEST(ConvertToRewrite, FoldsConstantsAndLeavesSameKindsAlone) {
+  EXPECT_EQ(ConvertTo(Col("a", kInt), SqlType::BigInt()).sql, "a");
+  EXPECT_EQ(ConvertTo(Col("a", kText), SqlType::Int()).sql, "tsql_cast(a, 'nvarchar(10)', 'int', NULL)");
+  Typed guid = Literal(Value::OfText("{00112233-4455-6677-8899-AABBCCDDEEFF}"), SqlType::NVarChar(38));
+  EXPECT_EQ(ConvertTo(guid, SqlType::Guid()).sql, "X'33221100554477668899AABBCCDDEEFF'");
+  EXPECT_THROW(ConvertTo(Literal(Value::OfText("A1"), SqlType::VarChar(2)), kInt), SqlFailure);
+}
+
+TEST(ScalarSubqueryRewrite, GuardsAgainstSecondRows) {
+  EXPECT_EQ(ScalarSubquery("SELECT x AS \"__v\" FROM t", false), "(SELECT tsql_scalar(\"__v\") FROM (SELECT x AS \"__v\" FROM t))");
+  EXPECT_EQ(ScalarSubquery("SELECT max(x) FROM t", true), "(SELECT max(x) FROM t)");  // one row by construction
+}
+
+TEST(TopToLimitRewrite, LimitsAndWrapsUnionBranches) {
+  EXPECT_EQ(TopToLimit("SELECT a FROM t", "", false), "SELECT a FROM t");  // no TOP: unchanged
+  EXPECT_EQ(TopToLimit("SELECT a FROM t", "1", false), "SELECT a FROM t LIMIT 1");
+  EXPECT_EQ(TopToLimit("SELECT a FROM t", "1", true), "SELECT * FROM (SELECT a FROM t LIMIT 1)");
+}
+
+TEST(Tokenizer, KeepsPlacesAcrossCrLinesAndQuotes) {
+  auto t = Tokenize("SELECT N'it''s'\r[a]]b]..#T\r\n  @x @@ROWCOUNT 0x0A -- c\r/* a /* b */ */1.5e3");
+  ASSERT_GE(t.size(), 9u);
+  EXPECT_EQ(t[1].kind, TokenKind::String);
+  EXPECT_TRUE(t[1].unicode);
+  EXPECT_EQ(t[1].text, "it's");
+  EXPECT_EQ(t[2].kind, TokenKind::QuotedName);
+  EXPECT_EQ(t[2].text, "a]b");
+  EXPECT_EQ(t[2].line, 2);
+  EXPECT_EQ(t[5].text, "#T");
+  EXPECT_EQ(t[6].kind, TokenKind::Variable);
+  EXPECT_EQ(t[6].line, 3);
+  EXPECT_EQ(t[6].column, 3);
+  EXPECT_EQ(t[7].kind, TokenKind::SysVariable);
+  EXPECT_EQ(t[8].kind, TokenKind::Binary);
+  EXPECT_EQ(t[9].text, "1.5e3");
+  EXPECT_EQ(t[9].line, 4);
+  EXPECT_THROW(Tokenize("SELECT 'open"), SyntaxError);
+}
+
+}  // namespace
+}  // namespace tsql::detail
