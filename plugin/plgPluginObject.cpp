@@ -16,20 +16,25 @@ namespace {
 
 std::atomic<int> g_ziveObjekty{0};
 
-// Removes the host from the registry and forgets it, also when Run fails.
+// Registers the host for one call and removes it again, also when Run fails.
+// A call entered while another one runs on the same object (a modal window
+// of the outer call) gets its own host and gives the outer one back after.
 class TplgHostitelVolani {
  public:
-  TplgHostitelVolani(Vodovi& slot, IVodovi* vodovi) : slot_(slot) {
-    slot_ = Vodovi(vodovi);
-    plgSpravceVodoviu().PridejVodovi(slot_);
+  TplgHostitelVolani(Vodovi& slot, IVodovi* vodovi) : slot_(slot), predchozi_(slot), vodovi_(vodovi) {
+    slot_ = vodovi_;
+    plgSpravceVodoviu().PridejVodovi(vodovi_);
   }
   ~TplgHostitelVolani() {
-    plgSpravceVodoviu().OdeberVodovi(slot_);
-    slot_ = Vodovi();
+    plgSpravceVodoviu().OdeberVodovi(vodovi_);
+    slot_ = predchozi_;
   }
+  const Vodovi& vodovi() const { return vodovi_; }
 
  private:
   Vodovi& slot_;
+  Vodovi predchozi_;
+  Vodovi vodovi_;
 };
 
 }  // namespace
@@ -80,7 +85,7 @@ HRESULT TPluginObject::Run(IVodovi* vodovi) {
   try {
     TplgHostitelVolani hostitel(FVodovi, vodovi);
     plgNastavObsluhuChyb(&FVodovi);
-    plgRunHostitele(FVodovi);
+    plgRunHostitele(hostitel.vodovi());
     return S_OK;
   } catch (...) {
     plgUiAdopce().OdemkniKresleniOken();

@@ -179,6 +179,10 @@ HRESULT ScriptedVodovi::fail(const std::string& message) {
 
 HRESULT ScriptedVodovi::record(const char* name, std::vector<std::string> args) {
   calls_.push_back(Call{name, std::move(args)});
+  if (OnCall) {
+    const Call call = calls_.back();  // the handler may add calls of its own
+    OnCall(call);
+  }
   auto f = methodFailures_.find(name);
   if (f != methodFailures_.end()) return fail(f->second);
   return S_OK;

@@ -20,6 +20,7 @@
 // case it fails with "ScriptedVodovi: no answer for: <sql>".
 // A failing call sets the error information (SetErrorDescription) and returns
 // E_FAIL, as the real host does; the plug-in's CheckHR turns it into EPlgError.
+// OnCall lets a test act in the middle of a host call.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +95,9 @@ class ScriptedVodovi final : public IVodovi {
   std::deque<std::int32_t> YesNoCancelAnswers;  // AskYesNoCancel: 6 yes, 7 no, else cancel
   std::int32_t YesNoCancelDefault = 6;
   bool StrictQueries = false;
+  // Called after each recorded call (before its answer), e.g. to re-enter the
+  // plug-in from inside a host call as a modal window of the host would.
+  std::function<void(const Call&)> OnCall;
 
   // What happened.
   const std::vector<Call>& calls() const { return calls_; }

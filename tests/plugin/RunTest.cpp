@@ -303,6 +303,32 @@ TEST_F(RunTest, IconSetIsZeroWhenUnreadableOrHostTooOld) {
   for (const auto& sql : host->openQueryLog()) EXPECT_EQ(sql.find("TabUserCfg"), std::string::npos);
 }
 
+TEST_F(RunTest, CallEnteredDuringAnotherKeepsBothHosts) {
+  installed();
+  auto inner = ScriptedVodovi::create();
+  inner->BrowseNumberValue = 871;
+  inner->ExternalActionIDValue = -7;
+  IHePlugin2* plugin = nullptr;
+  ASSERT_EQ(TPluginObject::Vytvor(IID_IHePlugin2, reinterpret_cast<void**>(&plugin)), S_OK);
+  HRESULT innerResult = E_FAIL;
+  std::size_t registeredInside = 0;
+  host->OnCall = [&](const ScriptedVodovi::Call& c) {
+    if (c.name != "MainWindowHandle" || innerResult == S_OK) return;
+    registeredInside = plgSpravceVodoviu().Pocet();
+    innerResult = plugin->Run(inner.get());
+  };
+  const std::size_t before = plgSpravceVodoviu().Pocet();
+  EXPECT_EQ(plugin->Run(host.get()), S_OK);
+  EXPECT_EQ(innerResult, S_OK);
+  EXPECT_EQ(registeredInside, before + 1);
+  EXPECT_EQ(plgSpravceVodoviu().Pocet(), before);
+  EXPECT_EQ(inner->warnings().size(), 1u);
+  EXPECT_GT(host->callCount("ExternalActionID"), 0) << "the outer call went on with its own host";
+  host->OnCall = nullptr;
+  plugin->Release();
+  EXPECT_EQ(inner->refCount(), 1u);
+}
+
 TEST_F(RunTest, PluginObjectAnswersIdentityAndInterfaceLevel) {
   DUvEdured3* plugin = nullptr;
   ASSERT_EQ(TPluginObject::Vytvor(IID_DUvEdured3, reinterpret_cast<void**>(&plugin)), S_OK);
