@@ -74,7 +74,8 @@ std::string UsageText() {
          "  --xx                     the host's XX switch\n"
          "  --host-version 0x...     packed host version (default 0x30020260101)\n"
          "  --sql-version 0x...      SQL Server version number (default 0x0C000000)\n"
-         "  --installation-code CODE the host's installation code (default DEMO)\n";
+         "  --installation-code CODE the host's installation code (default DEMO)\n"
+         "  --show-sql-errors        print every batch of the plug-in that fails, with its errors\n";
 }
 
 Invocation ParseCommandLine(const std::vector<std::string>& args) {
@@ -127,6 +128,7 @@ Invocation ParseCommandLine(const std::vector<std::string>& args) {
     else if (a == "--host-version") inv.hostVersion = parseUnsigned(a, value());
     else if (a == "--sql-version") inv.sqlVersion = static_cast<std::int32_t>(parseUnsigned(a, value()));
     else if (a == "--installation-code") inv.installationCode = value();
+    else if (a == "--show-sql-errors") inv.showSqlErrors = true;
     else if (a.size() > 1 && a[0] == '-' && a != "-") throw UsageError("unknown option " + a);
     else operands.push_back(a);
   }

@@ -47,6 +47,7 @@ struct Invocation {
   std::optional<std::uint64_t> hostVersion;
   std::optional<std::int32_t> sqlVersion;
   std::optional<std::string> installationCode;
+  bool showSqlErrors = false;
 };
 
 // Parses argv[1..]; throws UsageError.

@@ -23,6 +23,7 @@ struct HostSettings {
   int hostInstanceNumber = 1;
   int currentPeriodId = 0;
   bool startedWithXX = false;  // the host's XX switch
+  bool showSqlErrors = false;  // print every failing batch with its errors (diagnostics)
   HostAnswers answers;
 };
 

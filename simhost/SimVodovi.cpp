@@ -6,6 +6,7 @@
 
 #include "host/Text.h"
 #include "simhost/ConsoleText.h"
+#include "simhost/ResultTable.h"
 #include "simhost/SimQuery.h"
 #include "simhost/SqlText.h"
 
@@ -86,6 +87,10 @@ bool SimVodovi::execute(const std::string& sql, tsql::BatchResult& result) {
     return false;
   }
   if (!result.ok()) {
+    if (settings_.showSqlErrors) {
+      console_.out << "-- failing batch:\n" << RenderHostText(sql, false) << '\n';
+      PrintSqlErrors(result, console_.out);
+    }
     fail(E_FAIL, result.errors.front().message);
     return false;
   }

@@ -19,6 +19,7 @@
 #include "simhost/PluginLoader.h"
 #include "simhost/ResultTable.h"
 #include "simhost/SimVodovi.h"
+#include "simhost/demo/DemoData.h"
 #include "simhost/schema/HostSchema.h"
 
 namespace fs = std::filesystem;
@@ -76,8 +77,13 @@ void runOrThrow(tsql::Session& session, const std::string& sql) {
 int runInit(const Invocation& inv, ProgramStreams& io) {
   if (fs::exists(inv.database) && fs::file_size(inv.database) > 0)
     throw std::runtime_error("Databáze " + inv.database + " už existuje; init vytváří jen novou.");
-  if (inv.demoDirectory)
-    throw std::runtime_error("--demo: demo data are not available in this build.");
+  std::string demoDirectory;
+  if (inv.demoDirectory) {
+    // The buyers' export folders are stored in the database: an absolute
+    // path keeps them valid from any working directory.
+    demoDirectory = fs::absolute(*inv.demoDirectory).lexically_normal().string();
+    fs::create_directories(demoDirectory);
+  }
   std::exception_ptr failure;
   {
     tsql::Session session(inv.database, contextOf(inv));
@@ -87,6 +93,7 @@ int runInit(const Invocation& inv, ProgramStreams& io) {
     try {
       runOrThrow(session, "BEGIN TRANSACTION");
       CreateHostSchema(session);
+      if (inv.demoDirectory) FillDemo(session, demoDirectory, inv.documents);
       runOrThrow(session, "COMMIT");
     } catch (...) {
       failure = std::current_exception();
@@ -154,6 +161,7 @@ HostSettings settingsOf(const Invocation& inv) {
   if (inv.sqlVersion) s.sqlServerVersion = *inv.sqlVersion;
   if (inv.installationCode) s.installationCode = *inv.installationCode;
   s.startedWithXX = inv.xx;
+  s.showSqlErrors = inv.showSqlErrors;
   for (const auto& a : inv.answers) s.answers.add(a);
   s.answers.setAnswerAll(inv.answerAll);
   return s;
