@@ -3,13 +3,13 @@
 
 #include <errno.h>
 #include <iconv.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "host/Text.h"
@@ -118,7 +118,9 @@ std::string plgSlozkaRegistrace(const std::string& cestaModulu) {
 
 HRESULT plgZapisRegistraci(const std::string& slozka, const std::string& cestaModulu) {
   const TPluginKonfigBase& k = PluginKonfig();
-  if (::mkdir(slozka.c_str(), 0755) != 0 && errno != EEXIST) return E_FAIL;
+  std::error_code chyba;
+  std::filesystem::create_directories(slozka, chyba);
+  if (chyba) return E_FAIL;
   const std::string soubor = plgSouborRegistrace(slozka);
   const std::string docasny = soubor + ".tmp" + std::to_string(::getpid());
   {

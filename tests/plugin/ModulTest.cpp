@@ -112,9 +112,9 @@ TEST_F(Modul, RunAcrossTheModuleBoundary) {
 TEST_F(Modul, RegistrationRecordIsWrittenAndRemovedIdempotently) {
   char templ[] = "/tmp/vodovi-registry-XXXXXX";
   ASSERT_NE(mkdtemp(templ), nullptr);
-  const fs::path dir = templ;
+  const fs::path dir = fs::path(templ) / "nested" / "registry";  // folders made as needed
   const fs::path record = dir / "PlugKorvelFakturyExp.go.reg";
-  ASSERT_EQ(setenv("VODOVI_REGISTRY_DIR", templ, 1), 0);
+  ASSERT_EQ(setenv("VODOVI_REGISTRY_DIR", dir.c_str(), 1), 0);
 
   EXPECT_EQ(unregisterServer(), S_OK) << "removing a missing record";
   EXPECT_EQ(registerServer(), S_OK);
@@ -135,7 +135,7 @@ TEST_F(Modul, RegistrationRecordIsWrittenAndRemovedIdempotently) {
   EXPECT_EQ(unregisterServer(), S_OK);
 
   unsetenv("VODOVI_REGISTRY_DIR");
-  fs::remove_all(dir);
+  fs::remove_all(templ);
 }
 
 TEST(ModulRegistrace, DefaultFolderIsBesideTheModule) {
