@@ -123,7 +123,7 @@ class Parser {
   std::vector<std::string> QualifiedName() {
     std::vector<std::string> parts;
     parts.push_back(Name());
-    while (IsSym(".")) {
+    while (IsSym(".") && !AheadSym(1, "*")) {
       ++i_;
       if (IsSym(".")) {
         parts.push_back("");

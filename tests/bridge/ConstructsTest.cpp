@@ -191,6 +191,22 @@ const Case kCases[] = {
      "IF COL_LENGTH('TabDokladyZbozi','Poznamka') IS NOT NULL EXEC(N'UPDATE TabDokladyZbozi SET Poznamka = N''d'' WHERE ID = 3')\r"
      "SELECT Poznamka FROM TabDokladyZbozi WHERE ID = 3",
      {{"d"}}},
+    {"QualifiedStar", "SELECT V.* FROM TabCisOrg_EXT V WHERE V.ID = 3", {{"3", "NULL", "NULL", "1"}}},
+    {"IfWithSubqueryComparison",
+     "IF(SELECT ICO FROM TabCisOrg WITH(TABLOCKX) WHERE CisloOrg=0)>=N'12345678'\rBEGIN\rSELECT 1\rRETURN\rEND\rSELECT 0", {{"1"}}},
+    {"UpdateFromJoin",
+     "UPDATE e SET _EdiFV_NumMsg = co.CisloOrg + 1 FROM TabCisOrg_EXT e JOIN TabCisOrg co ON co.ID = e.ID\r"
+     "SELECT ID, _EdiFV_NumMsg FROM TabCisOrg_EXT ORDER BY ID",
+     {{"2", "11"}, {"3", "21"}}},
+    {"DeleteFromJoin",
+     "DELETE e FROM TabCisOrg_EXT e JOIN TabCisOrg co ON co.ID = e.ID WHERE co.CisloOrg = 10\rSELECT ID FROM TabCisOrg_EXT",
+     {{"3"}}},
+    {"SelectIntoTemporaryTable",
+     "SELECT ID, Nazev INTO #Org FROM TabCisOrg WHERE CisloOrg > 0\rSELECT COUNT(*), MAX(Nazev) FROM #Org", {{"2", "Škoda Auto"}}},
+    {"DateFunctions",
+     "SELECT DATEADD(day, 1, DatPorizeni), DATEDIFF(day, DatPorizeni, '20260301'), YEAR(DatPorizeni), MONTH(DatPorizeni)"
+     " FROM TabDokladyZbozi WHERE ID = 1",
+     {{"date:2026-02-01 14:25:00", "29", "2026", "1"}}},
     {"ScalarSubqueryOneRow", "SELECT (SELECT Nazev FROM TabCisOrg WHERE CisloOrg = 20)", {{"Faurecia"}}},
 };
 
