@@ -365,6 +365,7 @@ HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR, BSTR, VARIANT*, VAR
 HRESULT SimVodovi::ImportDefinitionFile(std::int32_t kind, BSTR fileName, VARIANT_BOOL* imported) {
   if (!imported) return E_POINTER;
   note("ImportDefinitionFile " + std::to_string(kind) + " " + BstrToUtf8(fileName));
+  console_.out << "Import definic (druh " << kind << "): " << BstrToUtf8(fileName) << '\n';
   *imported = VARIANT_TRUE;
   return S_OK;
 }
