@@ -588,7 +588,7 @@ struct Generator::Impl {
       if (n == "SCOPE_IDENTITY" || n == "IDENT_CURRENT") {
         if (n == "IDENT_CURRENT") throw ErrorAt(e.pos, 40000, "Unsupported T-SQL construct: IDENT_CURRENT");
         Arity(e, 0, 0);
-        return Typed{":sys_identity", SqlType::Numeric(38, 0), std::nullopt};
+        return Typed{":sys_scope_identity", SqlType::Numeric(38, 0), std::nullopt};
       }
       if (n == "NEWID") {
         Arity(e, 0, 0);

@@ -135,6 +135,7 @@ struct Run {
   long long rowcount = 0;
   long long error = 0;
   std::optional<ResultSet> last;
+  std::optional<long long> scopeIdentity;  // SCOPE_IDENTITY(): identities inserted by this batch
   std::vector<SqlError> errors;
 };
 
@@ -256,6 +257,7 @@ struct Session::Impl : FunctionHost {
       else if (p == ":sys_error") BindValue(st, i, Value::OfInt(run.error));
       else if (p == ":sys_trancount") BindValue(st, i, Value::OfInt(trancount));
       else if (p == ":sys_identity") BindValue(st, i, lastIdentity ? Value::OfInt(*lastIdentity) : Value::Null());
+      else if (p == ":sys_scope_identity") BindValue(st, i, run.scopeIdentity ? Value::OfInt(*run.scopeIdentity) : Value::Null());
       else {
         auto it = run.vars.find(p);
         BindValue(st, i, it == run.vars.end() ? Value::Null() : it->second.value);
@@ -470,7 +472,8 @@ struct Session::Impl : FunctionHost {
         });
         Step(*t, run, s.pos, nullptr);
         run.rowcount = sqlite3_changes(db);
-        if (s.kind == StmtKind::Insert && run.rowcount > 0 && HasIdentity(s.table)) lastIdentity = sqlite3_last_insert_rowid(db);
+        if (s.kind == StmtKind::Insert && run.rowcount > 0 && HasIdentity(s.table))
+          run.scopeIdentity = lastIdentity = sqlite3_last_insert_rowid(db);
         return;
       }
       case StmtKind::CreateTable: {

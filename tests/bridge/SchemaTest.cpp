@@ -40,6 +40,11 @@ TEST_F(SchemaTest, IdentityCountsFromItsSeedAndScopeIdentityReturnsIt) {
   Ok("CREATE TABLE T (ID INT IDENTITY(100,1) PRIMARY KEY, A INT)");
   auto v = Value("INSERT T(A) VALUES(1)\rINSERT T(A) VALUES(2)\rSELECT SCOPE_IDENTITY()");
   EXPECT_EQ(v.asDecimal(), Decimal(101));
+  // SCOPE_IDENTITY belongs to the batch; @@IDENTITY to the session.
+  auto r = session.Execute("SELECT SCOPE_IDENTITY(), @@IDENTITY");
+  ASSERT_TRUE(r.lastResult);
+  EXPECT_TRUE(r.lastResult->rows[0][0].isNull());
+  EXPECT_EQ(r.lastResult->rows[0][1].asDecimal(), Decimal(101));
 }
 
 TEST_F(SchemaTest, MultiRowInsertAndInsertSelect) {
