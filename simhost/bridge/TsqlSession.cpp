@@ -151,6 +151,7 @@ struct Session::Impl : FunctionHost {
   long long schemaVersion = 0;
   long long sqliteSchemaSeen = -1;
   int trancount = 0;
+  int depth = 0;  // nesting of Execute: dynamic SQL and native procedures run batches inside batches
   std::optional<long long> lastIdentity;
 
   // ---- FunctionHost ----
@@ -644,6 +645,11 @@ struct Session::Impl : FunctionHost {
   }
 
   BatchResult Execute(const std::string& text) {
+    struct Depth {
+      int& d;
+      explicit Depth(int& x) : d(x) { ++d; }
+      ~Depth() { --d; }
+    } nesting(depth);
     BatchResult result;
     LogStatement(text);
     std::shared_ptr<CachedBatch> batch;
@@ -693,7 +699,7 @@ struct Session::Impl : FunctionHost {
       }
       if (aborted) break;
     }
-    if (aborted && trancount > 0) {
+    if (aborted && trancount > 0 && depth == 1) {
       // A batch stopped by an error does not leave a transaction open on the session.
       trancount = 0;
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
