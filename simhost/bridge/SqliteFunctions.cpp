@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -394,7 +395,14 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     if (AnyNull(a, 2)) return Value::Null();
     Decimal d = Dec(a[1]);
     if (d.isZero()) throw SqlFailure(8134, "Divide by zero error encountered.");
-    return Value::OfText(Decimal::divide(Dec(a[0]), d, static_cast<int>(IntOf(a[2]))).toString());
+    Decimal n = Dec(a[0]);
+    int scale = static_cast<int>(IntOf(a[2]));
+    // Decimal::divide scales the dividend up by 10^(scale + 1 + divisor scale - dividend scale):
+    // keep that within 37 digits (SQL Server's 38-digit limit) by giving up trailing decimals.
+    int digits = static_cast<int>(n.abs().toString().size());
+    int extra = scale + 1 + d.scale() - n.scale();
+    if (digits + extra > 37) scale = std::max(0, scale - (digits + extra - 37));
+    return Value::OfText(Decimal::divide(n, d, scale).toString());
   }, host);
   Register(db, "tsql_dec_mod", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 2)) return Value::Null();

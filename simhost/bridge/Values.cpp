@@ -514,8 +514,12 @@ Variant ToVariant(const Value& v, const SqlType& type) {
     case TypeClass::Decimal: {
       auto d = ToDecimal(v);
       if (!d) return Variant(TextOf(v));
-      if (type.precision > 0) return Variant(d->round(type.scale).withScale(type.scale));
-      return Variant(*d);
+      if (type.precision <= 0) return Variant(*d);
+      Decimal r = d->round(type.scale);
+      // Pad to the type's scale only while the mantissa stays within 38 digits.
+      int digits = static_cast<int>(r.abs().toString().size());
+      if (digits + (type.scale - r.scale()) <= 38) r = r.withScale(type.scale);
+      return Variant(r);
     }
     case TypeClass::Float:
       if (v.kind == Value::Kind::Real) return Variant(v.r);

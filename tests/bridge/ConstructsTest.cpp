@@ -116,6 +116,8 @@ const Case kCases[] = {
     {"LikeWithSetAndCase", "SELECT COUNT(*) FROM TabCisOrg WHERE Nazev LIKE N'[ŠF]%' AND Nazev NOT LIKE N'%x%'", {{"2"}}},
     // exact decimals
     {"NumericDivisionKeepsSqlServerScale", "DECLARE @a NUMERIC(10,2) = 5.00\rSELECT @a / 2", {{"dec:2.5000000000000"}}},
+    {"WideNumericDivisionStaysExact", "SELECT SumaVal / SumaVal, SumaVal / 3 FROM TabDokladyZbozi WHERE ID = 1",
+     {{"dec:1.0000000000000000000", "dec:403.50000000000000000"}}},
     {"NumericColumnsCompareExactly", "SELECT ParovaciZnak FROM TabDokladyZbozi WHERE SumaVal = 1210.5", {{"FV-001"}}},
     {"NumericSumIsExact", "SELECT SUM(CbezDPH), MAX(SazbaDPH), MIN(CbezDPH) FROM TabOZSumaceCen", {{"dec:1100.500000", "dec:21.00", "dec:0.090000"}}},
     {"NumericTimesIntAndRound", "SELECT ROUND(SumaVal * 3, 1), CAST(SumaVal AS NUMERIC(10,1)) FROM TabDokladyZbozi WHERE ID = 1", {{"dec:3631.500000", "dec:1210.5"}}},
