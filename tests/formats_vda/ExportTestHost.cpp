@@ -46,9 +46,28 @@ void ExportTestHost::TearDown() {
 }
 
 void ExportTestHost::AnswerDocument(int id, const TRow& doc, const std::vector<TRow>& items) {
+  cannedDoc = doc;
+  cannedItems = items;
   host->answer(ScriptedVodovi::containing("FROM TabOZTxtPol pz"), TableOf(items));
   host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13,14) AND dz.ID =" + std::to_string(id)),
                TableOf({doc}));
+}
+
+namespace {
+
+bool Selects(const std::string& sql, const std::string& column) {
+  return sql.find(column + "=") != std::string::npos || sql.find("." + column + ",") != std::string::npos ||
+         sql.find("." + column + "\r") != std::string::npos;
+}
+
+}  // namespace
+
+void ExportTestHost::ExpectCannedColumnsSelected() const {
+  const auto queries = host->openQueryLog();
+  ASSERT_GE(queries.size(), 2u) << "document and item query";
+  for (const auto& [column, value] : cannedDoc) EXPECT_TRUE(Selects(queries[0], column)) << "document: " << column;
+  for (const TRow& item : cannedItems)
+    for (const auto& [column, value] : item) EXPECT_TRUE(Selects(queries[1], column)) << "item: " << column;
 }
 
 std::vector<std::string> ExportTestHost::ExportedFiles() const {

@@ -35,6 +35,10 @@ class ExportTestHost : public ::testing::Test {
   // Answers the document query of this document ID with the row, and the item
   // query (recognised by its text-item part) with the item rows.
   void AnswerDocument(int id, const TRow& doc, const std::vector<TRow>& items);
+  // Every column of the canned rows is one the exporter's queries select
+  // (as "Name=" or as "alias.Name"), so that the canned rows cannot drift
+  // from the query texts.
+  void ExpectCannedColumnsSelected() const;
   // The files in the export directory.
   std::vector<std::string> ExportedFiles() const;
   // The bytes of the one file written (fails the test when there is not exactly one).
@@ -50,6 +54,8 @@ class ExportTestHost : public ::testing::Test {
   Vodovi vodovi;
   std::unique_ptr<TAkceList> al;
   std::string dir;  // the export directory, without the closing "/"
+  TRow cannedDoc;
+  std::vector<TRow> cannedItems;
 };
 
 // Splits a file's text at CR LF; fails the test when the text does not end with CR LF.

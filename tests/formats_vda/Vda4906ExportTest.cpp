@@ -96,6 +96,7 @@ TEST_F(Vda4906Export, InvoiceInForeignCurrencyWithTextItem) {
   });
   const std::string bytes = OnlyFileBytes();
   EXPECT_EQ(bytes, expected);
+  ExpectCannedColumnsSelected();
   // 811, 812, 813, one 814 per item row (the text item included), 819.
   EXPECT_EQ(SplitCrLf(bytes).size(), 4u + 3u);
   EXPECT_EQ(ExportedFiles().at(0), dir + "/1234_00001_FV2600123.vda");
@@ -152,6 +153,7 @@ TEST_F(Vda4906Export, CreditNoteWithoutDeliveryNoteWritesNegativeAmountsAndBlank
               "00000000-2100", "210", "1000000000000", "1000000000000", "100", Sp(17)}),
   });
   EXPECT_EQ(OnlyFileBytes(), expected);
+  ExpectCannedColumnsSelected();
   EXPECT_EQ(ExportedFiles().at(0), dir + "/1234_00002_D.GlobInvoice");
 }
 

@@ -90,6 +90,7 @@ TEST_F(Vda4938Export, CzkInvoiceWithThreeRatedItems) {
   });
   const std::string bytes = OnlyFileBytes();
   EXPECT_EQ(bytes, JoinCrLf(expected));
+  ExpectCannedColumnsSelected();
   EXPECT_TRUE(EdifactValid(bytes));
   const std::string file = dir + "/VDA_1234_00007_FV2600042.edi";
   EXPECT_EQ(ExportedFiles().at(0), file);
@@ -180,6 +181,7 @@ TEST_F(Vda4938Export, EurCreditNoteWithZeroRateItemItemWithoutRateAndTextItem) {
   });
   const std::string bytes = OnlyFileBytes();
   EXPECT_EQ(bytes, JoinCrLf(expected));
+  ExpectCannedColumnsSelected();
   EXPECT_TRUE(EdifactValid(bytes));
   // The counter 99999 starts again at 1.
   EXPECT_EQ(ExportedFiles().at(0), dir + "/1234_00001_DV2600007.GlobInvoice");

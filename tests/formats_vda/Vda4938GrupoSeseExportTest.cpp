@@ -25,7 +25,7 @@ class Vda4938GrupoSeseExport : public ExportTestHost {
 };
 
 TEST_F(Vda4938GrupoSeseExport, CzkInvoiceWithThreeRatedItems) {
-  AnswerDocument(42, Vda4938InvoiceRow(dir), Vda4938InvoiceItems());
+  AnswerDocument(42, Vda4938InvoiceRow(dir), Vda4938InvoiceItems(false));
   Export(42);
 
   const std::vector<std::string> expected = Concat({
@@ -86,6 +86,7 @@ TEST_F(Vda4938GrupoSeseExport, CzkInvoiceWithThreeRatedItems) {
   });
   const std::string bytes = OnlyFileBytes();
   EXPECT_EQ(bytes, JoinCrLf(expected));
+  ExpectCannedColumnsSelected();
   EXPECT_TRUE(EdifactValid(bytes));
   const std::string file = dir + "/VDA_1234_00007_FV2600042.edi";
   EXPECT_EQ(ExportedFiles().at(0), file);
@@ -97,7 +98,7 @@ TEST_F(Vda4938GrupoSeseExport, CzkInvoiceWithThreeRatedItems) {
 }
 
 TEST_F(Vda4938GrupoSeseExport, EurCreditNoteWithZeroRateItemItemWithoutRateAndTextItem) {
-  AnswerDocument(43, Vda4938CreditNoteRow(dir), Vda4938CreditNoteItems());
+  AnswerDocument(43, Vda4938CreditNoteRow(dir), Vda4938CreditNoteItems(false));
   Export(43);
 
   const std::vector<std::string> expected = Concat({
@@ -160,6 +161,7 @@ TEST_F(Vda4938GrupoSeseExport, EurCreditNoteWithZeroRateItemItemWithoutRateAndTe
   });
   const std::string bytes = OnlyFileBytes();
   EXPECT_EQ(bytes, JoinCrLf(expected));
+  ExpectCannedColumnsSelected();
   EXPECT_TRUE(EdifactValid(bytes));
   EXPECT_EQ(ExportedFiles().at(0), dir + "/1234_00001_DV2600007.GlobInvoice");
 }
@@ -167,7 +169,7 @@ TEST_F(Vda4938GrupoSeseExport, EurCreditNoteWithZeroRateItemItemWithoutRateAndTe
 TEST_F(Vda4938GrupoSeseExport, AFailureReportsTheLastBuiltSegment) {
   TRow row = Vda4938InvoiceRow(dir);
   SetColumn(row, "DatumVystaveniFaktury", "není datum");
-  AnswerDocument(42, row, Vda4938InvoiceItems());
+  AnswerDocument(42, row, Vda4938InvoiceItems(false));
   Export(42);
 
   EXPECT_TRUE(ExportedFiles().empty());
@@ -180,7 +182,7 @@ TEST_F(Vda4938GrupoSeseExport, AFailureReportsTheLastBuiltSegment) {
 }
 
 TEST_F(Vda4938GrupoSeseExport, ItemQueryHasNoItemNoteColumn) {
-  AnswerDocument(42, Vda4938InvoiceRow(dir), Vda4938InvoiceItems());
+  AnswerDocument(42, Vda4938InvoiceRow(dir), Vda4938InvoiceItems(false));
   Export(42);
   const auto queries = host->openQueryLog();
   ASSERT_EQ(queries.size(), 2u);

@@ -19,6 +19,12 @@ TRow ItemRow(Variant poradi, const char* cisloZbozi, const char* nazev1, const c
           {"CenaZaSpotrebitelskouJednotkuBezSlev", Dec(jcBezSlev)}};
 }
 
+std::vector<TRow> WithoutFtxTxtUnless(bool keep, std::vector<TRow> items) {
+  if (!keep)
+    for (TRow& item : items) std::erase_if(item, [](const auto& column) { return column.first == "FtxTxt"; });
+  return items;
+}
+
 }  // namespace
 
 TRow Vda4938InvoiceRow(const std::string& dir) {
@@ -77,14 +83,14 @@ TRow Vda4938InvoiceRow(const std::string& dir) {
   };
 }
 
-std::vector<TRow> Vda4938InvoiceItems() {
-  return {
+std::vector<TRow> Vda4938InvoiceItems(bool withFtxTxt) {
+  return WithoutFtxTxtUnless(withFtxTxt, {
       ItemRow(1, "5E0-853-601", "Lišta dveří přední", "", "10", "PCE", Dec("21.00"), "1500", "150", "160"),
       ItemRow(2, "ABCDEFGHIJ0123456789ABCDEFGHIJ0123456789", "Šroub M8:20 + podložka", "", "2.5", "KGM",
               Dec("21.00"), "1234.5", "493.8", "500"),
       // A text item: the query gives its note as Nazev1; its ISNULL(Poradi,'') may come as an empty text.
       ItemRow("", "Doprava", "Doprava zboží", "Doprava zboží", "1", "C62", Dec("21.00"), "300", "300", "300"),
-  };
+  });
 }
 
 TRow Vda4938CreditNoteRow(const std::string& dir) {
@@ -114,13 +120,13 @@ TRow Vda4938CreditNoteRow(const std::string& dir) {
   return row;
 }
 
-std::vector<TRow> Vda4938CreditNoteItems() {
-  return {
+std::vector<TRow> Vda4938CreditNoteItems(bool withFtxTxt) {
+  return WithoutFtxTxtUnless(withFtxTxt, {
       ItemRow(10, "4711-A", "Vratka obalu", "Osvobozeno dle §64", "-2", "PCE", Dec("0"), "-200", "100", "100"),
       // No VAT rate: the query's -1.
       ItemRow(20, "4711-B", "Sleva za kvalitu", "", "-1", "C62", -1, "-100", "100", "100"),
       ItemRow(Variant::null(), "Poplatek", "", "", "1", "C62", Dec("0"), "-20.5", "-20.5", "-20.5"),
-  };
+  });
 }
 
 namespace {

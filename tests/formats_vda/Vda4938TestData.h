@@ -12,14 +12,14 @@
 // service characters in the note and the supplier's street.
 TRow Vda4938InvoiceRow(const std::string& dir);
 // Three items with VAT rate 21: two goods items (the second with a 40-character
-// part number) and a text item.
-std::vector<TRow> Vda4938InvoiceItems();
+// part number) and a text item. The Grupo Sese item query has no FtxTxt column.
+std::vector<TRow> Vda4938InvoiceItems(bool withFtxTxt = true);
 
 // EUR credit note DV2600007 (ID 43): goods type PM, order number, rate 25.125.
 TRow Vda4938CreditNoteRow(const std::string& dir);
 // A zero-rate item with a note, an item without rate, a zero-rate text item
 // without note.
-std::vector<TRow> Vda4938CreditNoteItems();
+std::vector<TRow> Vda4938CreditNoteItems(bool withFtxTxt = true);
 
 // The expected segments from UNA to FII of the two documents (identical in
 // both forms), as bytes of the ISO 8859-1 file. ý exists there (\xFD); Š, ť
