@@ -19,7 +19,27 @@ std::string Quoted(const std::string& text) {
 
 }  // namespace
 
-std::string Text(const std::string& text) { return "N" + Quoted(text); }
+// Line breaks are written as NCHAR(13) and NCHAR(10) so that they reach the
+// column exactly, whatever the batch's own line ends are turned into.
+std::string Text(const std::string& text) {
+  std::string out, piece;
+  auto flush = [&] {
+    if (!piece.empty() || out.empty()) out += (out.empty() ? "" : "+") + ("N" + Quoted(piece));
+    piece.clear();
+  };
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      flush();
+      out += c == '\r' ? "+NCHAR(13)" : "+NCHAR(10)";
+    } else {
+      piece += c;
+    }
+  }
+  if (!piece.empty() || out.empty()) flush();
+  return out;
+}
+
+std::string Text(const char* text) { return Text(std::string(text)); }
 
 std::string Text(const std::optional<std::string>& text) { return text ? Text(*text) : "NULL"; }
 

@@ -12,6 +12,7 @@
 namespace simhost::demo {
 
 std::string Text(const std::string& text);                 // N'…' with apostrophes doubled
+std::string Text(const char* text);
 std::string Text(const std::optional<std::string>& text);  // NULL when missing
 std::string Ascii(const std::string& text);                // '…' (VARCHAR columns)
 std::string Number(const Decimal& value);

@@ -15,8 +15,12 @@ const std::string& HostSchemaSql() {
 }
 
 void CreateHostSchema(tsql::Session& session) {
+  // one transaction: all tables or none, and one write to disk instead of one per table
+  session.Execute("BEGIN TRANSACTION");
   tsql::BatchResult result = session.Execute(HostSchemaSql());
+  if (result.ok()) result = session.Execute("COMMIT");
   if (!result.ok()) {
+    session.Execute("IF @@TRANCOUNT > 0 ROLLBACK");
     const tsql::SqlError& e = result.errors.front();
     throw std::runtime_error("Host schema: " + e.message + " (line " + std::to_string(e.line) + ", column " +
                              std::to_string(e.column) + ")");
