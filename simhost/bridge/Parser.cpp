@@ -720,8 +720,17 @@ class Parser {
       ExpectSym(":");
       return s;
     }
+    if (IsSym("(") && AheadWord(1, "SELECT")) {
+      // A query in parentheses is a statement of its own in T-SQL.
+      ++i_;
+      auto s = MakeStmt(StmtKind::Select, p);
+      s->select = Query();
+      ExpectSym(")");
+      if (IsWord("UNION") || IsWord("ORDER")) throw Unsupported("UNION or ORDER BY after a parenthesised query");
+      return s;
+    }
     if (Cur().kind != TokenKind::Word) {
-      if (IsSym("(")) throw Unsupported("parenthesised query as a statement");
+      if (IsSym("(")) throw Unsupported("parenthesised statement");
       throw Unexpected();
     }
     std::string w = Upper(Cur().text);

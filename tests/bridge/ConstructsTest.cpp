@@ -209,6 +209,10 @@ const Case kCases[] = {
      "SELECT DATEADD(day, 1, DatPorizeni), DATEDIFF(day, DatPorizeni, '20260301'), YEAR(DatPorizeni), MONTH(DatPorizeni)"
      " FROM TabDokladyZbozi WHERE ID = 1",
      {{"date:2026-02-01 14:25:00", "29", "2026", "1"}}},
+    {"ParenthesisedQueryStatement",
+     "(SELECT DefAtr = '('+ DefiniceAtr +')' \rFROM TabUzivAtr a\rWHERE a.NazevTabulkySys = 'TabDokladyZbozi' AND a.NazevAtrSys = '_EDIGFakDodList')\r"
+     "SELECT N'konec'",
+     {{"konec"}}},
     {"ScalarSubqueryOneRow", "SELECT (SELECT Nazev FROM TabCisOrg WHERE CisloOrg = 20)", {{"Faurecia"}}},
 };
 
