@@ -112,3 +112,17 @@ TEST_F(HostDialogsTest, TemporaryTablesLiveAcrossCallsAndErrorsCarryTheMessage) 
     EXPECT_NE(std::string(e.what()).find("TabNeexistuje"), std::string::npos) << e.what();
   }
 }
+
+TEST_F(HostDialogsTest, HostObjectAnswersItsInterfacesAndCountsReferences) {
+  ComPtr<simhost::SimVodovi> h = simhost::SimVodovi::Create(*session_, settings_, simhost::HostConsole{out_, in_});
+  IVodovi* asVodovi = nullptr;
+  ASSERT_EQ(h->QueryInterface(IID_IVodovi, reinterpret_cast<void**>(&asVodovi)), S_OK);
+  IUnknown* asUnknown = nullptr;
+  ASSERT_EQ(h->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&asUnknown)), S_OK);
+  EXPECT_EQ(static_cast<void*>(asVodovi), static_cast<void*>(asUnknown));
+  void* plugin = reinterpret_cast<void*>(1);
+  EXPECT_EQ(h->QueryInterface(IID_IHePlugin2, &plugin), E_NOINTERFACE);
+  EXPECT_EQ(plugin, nullptr);
+  EXPECT_EQ(asUnknown->Release(), 2u);
+  EXPECT_EQ(asVodovi->Release(), 1u);
+}
