@@ -49,7 +49,13 @@ Typed Literal(const Value& v, const SqlType& type) { return Typed{LiteralSql(v),
 Typed ConvertTo(const Typed& v, const SqlType& to, int style) {
   if (IsUnknown(to) || IsNullType(to)) return v;
   if (IsNullType(v.type)) return Typed{"NULL", to, Value::Null()};
-  if (v.literal) return Literal(ConvertValue(*v.literal, v.type, to, style), to);
+  if (v.literal) {
+    try {
+      return Literal(ConvertValue(*v.literal, v.type, to, style), to);
+    } catch (const SqlFailure&) {
+      // Not foldable: SQL Server fails only when the value is evaluated, so convert at run time.
+    }
+  }
   const SqlType& from = v.type;
   bool same = from.cls == to.cls;
   if (same && style < 0) {

@@ -213,6 +213,8 @@ const Case kCases[] = {
      "(SELECT DefAtr = '('+ DefiniceAtr +')' \rFROM TabUzivAtr a\rWHERE a.NazevTabulkySys = 'TabDokladyZbozi' AND a.NazevAtrSys = '_EDIGFakDodList')\r"
      "SELECT N'konec'",
      {{"konec"}}},
+    {"UnconvertibleBranchNotTaken", "SELECT CASE WHEN 1 = 0 THEN N'x' ELSE 1 END, ISNULL(CisloOrg, N'abc') FROM TabCisOrg WHERE CisloOrg = 10",
+     {{"1", "10"}}},
     {"ScalarSubqueryOneRow", "SELECT (SELECT Nazev FROM TabCisOrg WHERE CisloOrg = 20)", {{"Faurecia"}}},
 };
 

@@ -53,7 +53,8 @@ TEST(ConvertToRewrite, FoldsConstantsAndLeavesSameKindsAlone) {
   EXPECT_EQ(ConvertTo(Col("a", kText), SqlType::Int()).sql, "tsql_cast(a, 'nvarchar(10)', 'int', NULL)");
   Typed guid = Literal(Value::OfText("{00112233-4455-6677-8899-AABBCCDDEEFF}"), SqlType::NVarChar(38));
   EXPECT_EQ(ConvertTo(guid, SqlType::Guid()).sql, "X'33221100554477668899AABBCCDDEEFF'");
-  EXPECT_THROW(ConvertTo(Literal(Value::OfText("A1"), SqlType::VarChar(2)), kInt), SqlFailure);
+  // A constant that does not convert fails only when evaluated, as in SQL Server.
+  EXPECT_EQ(ConvertTo(Literal(Value::OfText("A1"), SqlType::VarChar(2)), kInt).sql, "tsql_cast('A1', 'varchar(2)', 'int', NULL)");
 }
 
 TEST(ScalarSubqueryRewrite, GuardsAgainstSecondRows) {
