@@ -305,7 +305,8 @@ const std::vector<DemoBuyer>& DemoBuyers() {
     b = DemoBuyer{};
     b.cisloOrg = 110; b.nazev = "Hořejší & syn, v.o.s."; b.ulice = "U Mlýna 12"; b.misto = "Hranice";
     b.psc = "753 01"; b.zeme = "CZ"; b.ico = "64610110"; b.dic = "CZ64610110";
-    b.format = 9; b.folder = "110-neznamy"; b.odetteId = "O0013000110";
+    b.format = 9; b.folder = "110-neznamy"; b.odetteId = "O0013000110"; b.idOdberatele = "HS-0110";
+    b.idDodavatele = "HS-SUP-0471";
     v.push_back(b);
     return v;
   }();
