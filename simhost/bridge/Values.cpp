@@ -2,6 +2,8 @@
 // the Unicode case folding of its default (case-insensitive) collation.
 #include "simhost/bridge/Values.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -234,6 +236,17 @@ int CompareText(const char* a, int na, const char* b, int nb) {
   while (na > 0 && a[na - 1] == ' ') --na;
   while (nb > 0 && b[nb - 1] == ' ') --nb;
   // Fast path for ASCII; the general path folds code points.
+  bool ascii = true;
+  for (int i = 0; i < na && ascii; ++i) ascii = static_cast<unsigned char>(a[i]) < 0x80;
+  for (int i = 0; i < nb && ascii; ++i) ascii = static_cast<unsigned char>(b[i]) < 0x80;
+  if (ascii) {
+    int n = std::min(na, nb);
+    for (int i = 0; i < n; ++i) {
+      int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[i]));
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+  }
   auto ca = ToCodePoints(std::string(a, static_cast<size_t>(na)));
   auto cb = ToCodePoints(std::string(b, static_cast<size_t>(nb)));
   size_t n = std::min(ca.size(), cb.size());
@@ -507,10 +520,12 @@ Variant ToVariant(const Value& v, const SqlType& type) {
   switch (type.cls) {
     case TypeClass::Int:
       if (v.kind == Value::Kind::Int) return Variant(static_cast<std::int64_t>(v.i));
-      return Variant(static_cast<std::int64_t>(ConvertValue(v, {}, type).i));
+      if (auto d = ToDecimal(v)) return Variant(static_cast<std::int64_t>(d->truncate(0).toInt64()));
+      return Variant(TextOf(v));
     case TypeClass::Bit:
       if (v.kind == Value::Kind::Int) return Variant(v.i != 0);
-      return Variant(ConvertValue(v, {}, type).i != 0);
+      if (auto d = ToDecimal(v)) return Variant(!d->isZero());
+      return Variant(TextOf(v));
     case TypeClass::Decimal: {
       auto d = ToDecimal(v);
       if (!d) return Variant(TextOf(v));
