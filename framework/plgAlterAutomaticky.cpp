@@ -2,6 +2,8 @@
 #include "framework/plgAlterAutomaticky.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -46,4 +48,9 @@ bool plgJePrepinacXX(const std::vector<std::string>& parametry) {
   return false;
 }
 
-bool AutomatickaInstalace() { return g_prikaz3 || plgJePrepinacXX(plgPrikazovaRadka()); }
+bool AutomatickaInstalace() {
+  if (g_prikaz3) return true;
+  const char* xx = std::getenv("VODOVI_HOST_XX");
+  if (xx && std::strcmp(xx, "1") == 0) return true;
+  return plgJePrepinacXX(plgPrikazovaRadka());
+}

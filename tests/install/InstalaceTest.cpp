@@ -3,6 +3,8 @@
 // automatic mode.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "InstalaceFixture.h"
 #include "host/PlgError.h"
 #include "plugin/plgInstalace.h"
@@ -195,6 +197,15 @@ TEST_F(Instalace, StornoInAChangeWindowFailsTheStep) {
 TEST_F(Instalace, TheXXSwitchMakesTheInstallationAutomatic) {
   radka_ = {"plugin", "/xXquiet"};
   EXPECT_EQ(Spust(false), mrOk);
+  EXPECT_EQ(host_->callCount("AskYesNo"), 0);
+  EXPECT_EQ(SqlObsahujici("#RestartPlease").size(), 1u);
+}
+
+TEST_F(Instalace, TheStandInHostAnnouncesItsXXSwitchThroughTheEnvironment) {
+  setenv("VODOVI_HOST_XX", "1", 1);
+  const int vysledek = Spust(false);
+  unsetenv("VODOVI_HOST_XX");
+  EXPECT_EQ(vysledek, mrOk);
   EXPECT_EQ(host_->callCount("AskYesNo"), 0);
   EXPECT_EQ(SqlObsahujici("#RestartPlease").size(), 1u);
 }
