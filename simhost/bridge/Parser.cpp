@@ -466,6 +466,11 @@ class Parser {
     }
     auto parts = QualifiedName();
     if (IsSym("(")) {
+      if (parts.size() > 1 || !IsSupportedFunction(Upper(parts.back()))) {
+        std::string full;
+        for (const auto& part : parts) full += (full.empty() ? "" : ".") + part;
+        throw SyntaxError("Unsupported T-SQL construct: function " + full + "()", p.line, p.column, 40000);
+      }
       ++i_;
       auto e = Make(ExprKind::Function, p);
       e->name = Upper(parts.back());
@@ -1191,6 +1196,17 @@ class Parser {
 };
 
 }  // namespace
+
+bool IsSupportedFunction(const std::string& n) {
+  static const std::set<std::string> names = {
+      "ABS", "APP_NAME", "ASCII", "AVG", "CEILING", "CHAR", "CHARINDEX", "COALESCE", "COLUMNPROPERTY", "COL_LENGTH",
+      "CONCAT", "COUNT", "COUNT_BIG", "CURRENT_TIMESTAMP", "DATALENGTH", "DATEADD", "DATEDIFF", "DATEPART", "DAY",
+      "DB_NAME", "DENSE_RANK", "FLOOR", "GETDATE", "HOST_NAME", "ISNULL", "ISNUMERIC", "LEFT", "LEN", "LOWER",
+      "LTRIM", "MAX", "MIN", "MONTH", "NCHAR", "NEWID", "NULLIF", "OBJECT_ID", "ORIGINAL_LOGIN", "RANK", "REPLACE",
+      "REPLICATE", "REVERSE", "RIGHT", "ROUND", "ROW_NUMBER", "RTRIM", "SCOPE_IDENTITY", "SIGN", "SPACE",
+      "SUBSTRING", "SUM", "SUSER_NAME", "SUSER_SNAME", "SYSDATETIME", "TRIM", "UNICODE", "UPPER", "USER_NAME", "YEAR"};
+  return names.count(n) > 0;
+}
 
 std::vector<StmtPtr> ParseBatch(const std::string& text) { return Parser(text).Batch(); }
 

@@ -12,6 +12,10 @@ namespace tsql::detail {
 
 std::vector<StmtPtr> ParseBatch(const std::string& text);
 
+// The built-in functions the generator translates (upper-case names); a call of
+// any other function makes the whole batch a syntax error before anything runs.
+bool IsSupportedFunction(const std::string& upperName);
+
 // One expression alone (used for computed column and default texts).
 ExprPtr ParseExpression(const std::string& text);
 

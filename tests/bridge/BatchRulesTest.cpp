@@ -128,7 +128,8 @@ TEST_F(BatchRulesTest, ErrorsNameLineAndColumn) {
       {"SELECT @nic", 137, 1, 8, "@nic"},
       {"GOTO NIKAM", 133, 1, 1, "NIKAM"},
       {"SELECT 'neukončený", 105, 1, 8, "Unclosed"},
-      {"SELECT dbo.fn_Neco(1)", 4121, 1, 8, "fn_Neco"},
+      {"SELECT dbo.fn_Neco(1)", 40000, 1, 8, "function dbo.fn_Neco()"},
+      {"SELECT 1\rSELECT STUFF(N'abc', 1, 1, N'x')", 40000, 2, 8, "function STUFF()"},
   };
   for (const auto& c : cases) {
     auto r = session.Execute(c.batch);
@@ -138,6 +139,13 @@ TEST_F(BatchRulesTest, ErrorsNameLineAndColumn) {
     EXPECT_EQ(r.errors[0].column, c.column) << c.batch;
     EXPECT_NE(r.errors[0].message.find(c.fragment), std::string::npos) << c.batch << " -> " << r.errors[0].message;
   }
+}
+
+TEST_F(BatchRulesTest, UnsupportedFunctionRunsNothingOfItsBatch) {
+  auto r = session.Execute("INSERT TabCisOrg_Ext (ID) VALUES (4)\rSELECT FORMAT(GETDATE(), 'd')");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].line, 2);
+  EXPECT_EQ(Count("TabCisOrg_Ext"), 0);
 }
 
 TEST_F(BatchRulesTest, UnsupportedStatementRunsNothingOfItsBatch) {
