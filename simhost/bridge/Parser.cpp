@@ -160,7 +160,8 @@ class Parser {
   }
 
   // ---- types ----
-  SqlType Type() {
+  // Character and binary types without a length are 30 long in CAST/CONVERT and 1 long elsewhere.
+  SqlType Type(bool inCast = false) {
     Pos p = Here();
     std::string n = Name();
     int a1 = 0, a2 = 0;
@@ -180,6 +181,9 @@ class Parser {
       ExpectSym(")");
     }
     SqlType t = ParseTypeName(n, a1, a2, hasArgs);
+    if (!hasArgs && !inCast && (t.cls == TypeClass::Text || t.cls == TypeClass::Binary) && t.length > 0 &&
+        t.name != "sysname")
+      t.length = 1;
     if (t.cls == TypeClass::Unknown)
       throw SyntaxError("Unsupported data type '" + n + "'.", p.line, p.column, 2715);
     return t;
@@ -434,14 +438,14 @@ class Parser {
         auto e = Make(ExprKind::Cast, p);
         e->args = {Expression()};
         ExpectWord("AS");
-        e->type = Type();
+        e->type = Type(true);
         ExpectSym(")");
         return e;
       }
       if ((w == "CONVERT" || w == "TRY_CONVERT") && AheadSym(1, "(")) {
         i_ += 2;
         auto e = Make(ExprKind::Cast, p);
-        e->type = Type();
+        e->type = Type(true);
         ExpectSym(",");
         e->args = {Expression()};
         if (AcceptSym(",")) e->args.push_back(Expression());

@@ -108,6 +108,8 @@ const Case kCases[] = {
      "DECLARE @DefAtr NVarchar(MAX) = NULL \rSELECT @DefAtr =  DefiniceAtr  \rFROM TabUzivAtr a\rWHERE a.NazevTabulkySys = "
      "'TabDokladyZbozi' AND a.NazevAtrSys = '_EDIGFakDodList' \rSELECT ISNULL(@DefAtr, 'NULL')",
      {{"NULL"}}},
+    {"TypeWithoutLength", "DECLARE @c NVARCHAR = N'xyz'\rSELECT @c, CAST(N'abcdefghijklmnopqrstuvwxyz0123456789' AS NVARCHAR)",
+     {{"x", "abcdefghijklmnopqrstuvwxyz0123"}}},
     {"CompoundAssignment", "DECLARE @i INT = 1\rSET @i += 2\rSET @i *= 5\rSELECT @i", {{"15"}}},
     // comparison rules of the default collation
     {"TrailingSpacesAndCaseIgnored", "SELECT CASE WHEN 'abc' = 'ABC  ' THEN 1 ELSE 0 END", {{"1"}}},
