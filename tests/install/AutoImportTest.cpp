@@ -173,6 +173,21 @@ TEST_F(AutoImport, StornoOrNothingNewerChangesNothing) {
   EXPECT_EQ(host_->callCount("ImportDefinitionFile"), 0);
 }
 
+TEST_F(AutoImport, TheConsoleAsksOnceUnlessTheInstallationIsAutomatic) {
+  Soubor("Opisy.HDOX", 2026y / 3 / 16);
+  Vodovi v(host_.get());
+  host_->YesNoAnswers = {false};
+  AutomatickyImport(v, plgKonzolovyAutoImportView(), slozka_, 0, konfig_);
+  ASSERT_EQ(host_->questions().size(), 1u);
+  EXPECT_NE(host_->questions()[0].find("- Definované opisy: " + slozka_ + "Opisy.HDOX"), std::string::npos);
+  EXPECT_TRUE(host_->runSqlLog().empty());
+
+  radka_ = {"-XX"};
+  AutomatickyImport(v, plgKonzolovyAutoImportView(), slozka_, 0, konfig_);
+  EXPECT_EQ(host_->questions().size(), 1u);
+  EXPECT_EQ(host_->callCount("ImportDefinitionFile"), 1);
+}
+
 TEST_F(AutoImport, ThisPluginNamesNoFilesSoTheStepShowsNothing) {
   struct Nikdy : TplgAutoImportView {
     bool Vyber(const Vodovi&, const std::string&, const std::string&, std::array<TplgAutoImportVolba, 3>&) override {

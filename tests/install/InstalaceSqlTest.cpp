@@ -52,7 +52,9 @@ TEST(InstalaceSql, PublicAndEditableFlags) {
   }
   EXPECT_EQ(plgVerejnyAtr(Atribut("_DatumExpEDI")), "V");
   for (std::size_t i = 1; const TplgExterniAtribut* a = plgExtAtribut(i); ++i)
-    if (a->JmenoSys != "_DatumExpEDI") EXPECT_EQ(plgVerejnyAtr(*a), "A") << a->JmenoSys;
+    if (a->JmenoSys != "_DatumExpEDI") {
+      EXPECT_EQ(plgVerejnyAtr(*a), "A") << a->JmenoSys;
+    }
 }
 
 TEST(InstalaceSql, BrowseNumberByEditKind) {

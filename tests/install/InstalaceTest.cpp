@@ -235,6 +235,28 @@ TEST_F(Instalace, DefinitionsOfAnotherLegislationAreLeftOut) {
   EXPECT_EQ(SqlObsahujici("EXEC dbo.hp_ExterniTabulka").size(), 2u);
 }
 
+TEST_F(Instalace, ABrowseNamedBySystemNameGetsItsNumberAfterTheBrowsesAreInstalled) {
+  TplgExterniAtribut atributy[2];
+  atributy[1] = *plgExtAtribut(1);
+  atributy[1].TypExtAtr = eaBrowse;
+  atributy[1].ExtEd_BrowseDPSN = "PrehledMen";
+  atributy[1].ExtEd_Atr = "TabKodMen.ID";
+  TplgDefiniceInstalace d;
+  d.Atributy = atributy;
+  host_->answer(ScriptedVodovi::containing("FROM TabObecnyPrehled WHERE NazevSys=N'PrehledMen'"), {{"Cislo"}, {{100123}}});
+  EXPECT_EQ(Spust(true, d), mrOk);
+  EXPECT_NE(SqlObsahujici("INSERT TabUzivAtr(").at(0).find("ExtEd_BrowseID=NULL,"), std::string::npos);
+  EXPECT_EQ(SqlObsahujici("UPDATE TabUzivAtr SET ExtEd_BrowseID=100123 WHERE NazevTabulkySys=N'TabKodMen' AND "
+                          "NazevAtrSys=N'_ISO4217Num'")
+                .size(),
+            1u);
+
+  host_ = ScriptedVodovi::create();
+  Vodovi v(host_.get());
+  EXPECT_THROW(TfrmInstalace::ShowModalEx(v, true, view, d), EPlgError);
+  EXPECT_TRUE(SqlObsahujici("ZmenyOK=1").empty());
+}
+
 TEST_F(Instalace, AThirteenthStepIsRefused) {
   Vodovi v(host_.get());
   TfrmInstalace okno(v, view, {});
