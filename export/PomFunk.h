@@ -83,6 +83,8 @@ std::string EdifactNumber(const Variant& value, int decimals);
 // for anything else) to fileName. With attachment: asks for the attachment file
 // and writes fileName + ".zip" holding the lines (Windows-1250) under the file's
 // name and the attachment under that name plus the attachment's extension.
-// Files appear complete or not at all (temporary name, then rename).
+// Files appear complete or not at all (temporary name, then rename). The archive's
+// entries are dated `entryTime` (the database's time of the run) so that a run
+// with the same data and clock writes the same bytes.
 void SaveMessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName,
-                          bool withAttachment);
+                          bool withAttachment, const DateTime& entryTime = DateTime{1980, 1, 1, 0, 0, 0, 0});

@@ -53,7 +53,10 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 // Builds a ZIP archive in memory with deflated entries (name, bytes).
-std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& entries, const DateTime& when) {
+  int year = when.year < 1980 ? 1980 : (when.year > 2107 ? 2107 : when.year);
+  auto dosDate = static_cast<zip_uint16_t>(((year - 1980) << 9) | (when.month << 5) | when.day);
+  auto dosTime = static_cast<zip_uint16_t>((when.hour << 11) | (when.minute << 5) | (when.second / 2));
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -74,6 +77,7 @@ std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& ent
       throw EPlgError("Do archivu ZIP nelze přidat " + name + ".");
     }
     zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    zip_file_set_dostime(archive, static_cast<zip_uint64_t>(index), dosTime, dosDate, 0);
   }
   if (zip_close(archive) != 0) {
     zip_discard(archive);
@@ -198,7 +202,8 @@ std::optional<std::string> ChooseAttachment(const std::string& title) {
   return plgHeadlessAnswer("attachment");
 }
 
-void SaveMessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName, bool withAttachment) {
+void SaveMessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName, bool withAttachment,
+                          const DateTime& entryTime) {
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
   if (!withAttachment) {
@@ -211,6 +216,7 @@ void SaveMessageOrArchive(const std::vector<std::string>& lines, const std::stri
   std::string attachment = ReadWholeFile(*chosen);
   std::string name = NameOf(fileName);
   std::string zip = BuildZip({{name, EncodeToCodePage(text, kDefaultExportCodePage)},
-                              {name + ExtensionOf(*chosen), attachment}});
+                              {name + ExtensionOf(*chosen), attachment}},
+                             entryTime);
   WriteFileReplacing(fileName + ".zip", zip);
 }

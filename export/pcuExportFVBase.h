@@ -38,9 +38,9 @@ class TExportEDI {
   virtual void ActionExportEdi(std::int32_t id);
 
   static std::string StripDiacritics(const std::string& text) { return ::StripDiacritics(text); }
-  void SaveMessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName,
-                            bool withAttachment) const {
-    ::SaveMessageOrArchive(lines, fileName, withAttachment);
+  void SaveMessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName, bool withAttachment,
+                            const DateTime& entryTime = DateTime{1980, 1, 1, 0, 0, 0, 0}) const {
+    ::SaveMessageOrArchive(lines, fileName, withAttachment, entryTime);
   }
 
   ::Vodovi Vodovi;  // the host, held for the object's life

@@ -281,7 +281,7 @@ void TExportFVSkoda::BuildMessage(TExportDocument& d) {
 
 void TExportFVSkoda::WriteMessage(TExportDocument& d) {
   bool archiv = WholeNumber(ValueOrDefault(d.q.FieldValue("ArchivSPrilohou"), 0)) != 0;
-  SaveMessageOrArchive(d.lines, d.FileName, archiv);
+  SaveMessageOrArchive(d.lines, d.FileName, archiv, d.DatumAkt);
 }
 
 void TExportFVSkoda::AddHeader(TExportDocument& d) {

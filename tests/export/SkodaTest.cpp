@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <ctime>
 #include <fstream>
 
 #include <cstdlib>
@@ -257,6 +258,11 @@ TEST_F(Skoda, ArchiveHoldsTheMessageAndTheAttachment) {
     zip_stat_t st;
     zip_stat_index(z, i, 0, &st);
     EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+    // dated by the database's clock of the run, not the machine's
+    std::tm tm{};
+    localtime_r(&st.mtime, &tm);
+    EXPECT_EQ(std::vector<int>({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min}),
+              std::vector<int>({2026, 12, 14, 8, 5}));
     std::string data(st.size, '\0');
     zip_file_t* f = zip_fopen_index(z, i, 0);
     zip_fread(f, data.data(), st.size);
