@@ -793,9 +793,21 @@ struct Generator::Impl {
   }
 
   // ---------- DML ----------
+  // A value stored into a column: converted to its type; text that does not fit is error 8152.
   std::string Convert(const Typed& v, const ColumnInfo& c, const Pos& pos) {
     try {
-      return ConvertTo(v, c.type).sql;
+      Typed t = ConvertTo(v, c.type);
+      const SqlType& to = c.type;
+      if (to.cls != TypeClass::Text || to.length <= 0) return t.sql;
+      if (v.literal) {
+        if (v.literal->kind != Value::Kind::Text || ToCodePoints(v.literal->s).size() <= static_cast<size_t>(to.length))
+          return t.sql;
+        return "tsql_fit(" + LiteralSql(*v.literal) + ", " + std::to_string(to.length) + ")";
+      }
+      if (v.type.cls == TypeClass::Text && v.type.length > 0 && v.type.length <= to.length) return t.sql;
+      if (v.type.cls == TypeClass::Text || v.type.cls == TypeClass::Unknown)
+        return "tsql_fit(" + v.sql + ", " + std::to_string(to.length) + ")";
+      return t.sql;
     } catch (const SqlFailure& f) {
       throw ErrorAt(pos, f.number(), f.what());
     }

@@ -497,6 +497,16 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
   }, host);
 
   // ---- strings ----
+  // A value stored into a character column must fit it (SQL Server's error 8152).
+  Register(db, "tsql_fit", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
+    if (a[0].IsNull() || a[0].kind == Value::Kind::Blob) return a[0];
+    std::string s = Text(a[0]);
+    std::string trimmed = s;
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    if (static_cast<long long>(ToCodePoints(trimmed).size()) > IntOf(a[1]))
+      throw SqlFailure(8152, "String or binary data would be truncated.");
+    return a[0];
+  }, host);
   Register(db, "tsql_left", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 2)) return Value::Null();
     long long n = IntOf(a[1]);

@@ -107,6 +107,16 @@ TEST_F(BatchRulesTest, MissingOrganisationRaisesAndSkipsNothingElse) {
   EXPECT_EQ(r.errors[0].message, "Nenalezena organizace dokladu");
 }
 
+TEST_F(BatchRulesTest, TextLongerThanItsColumnFailsTheStatement) {
+  auto r = session.Execute("INSERT TabCisOrg (CisloOrg, Nazev) VALUES (30, REPLICATE(N'x', 101))\r"
+                           "INSERT TabCisOrg (CisloOrg, Nazev) VALUES (31, REPLICATE(N'y', 100) + N'   ')\r"
+                           "SELECT COUNT(*) FROM TabCisOrg WHERE CisloOrg >= 30");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].number, 8152);
+  EXPECT_EQ(r.errors[0].line, 1);
+  EXPECT_EQ(r.lastResult->rows[0][0].asInt(), 1);
+}
+
 TEST_F(BatchRulesTest, ConversionErrorAbortsTheBatch) {
   auto r = session.Execute("SELECT 'A1' + 1\rINSERT TabCisOrg_Ext (ID) VALUES (9)");
   ASSERT_EQ(r.errors.size(), 1u);
