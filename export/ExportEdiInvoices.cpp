@@ -98,7 +98,7 @@ void ExportEdiInvoices(const Vodovi& vodovi) {
     if (!q.AtEnd()) ownIco = ValueOrDefault(q.FieldValue("ICO"), "").asText();
   }
   if (ownIco == kIcoVyberFormatu) {
-    if (!TfrmVyberFormatu::go(static_cast<std::int32_t>(current.asInt()), vodovi)) return;
+    if (!TfrmVyberFormatu::go(static_cast<std::int32_t>(WholeNumber(current)), vodovi)) return;
   }
 
   std::unique_ptr<TAkceList> al = TAkceList::CreateAkce("Export EDI faktur", {"Doklad", 100, "Popis", 500}, 0, 100,
