@@ -83,7 +83,6 @@ TEST_P(EdifactExportOnHost, EveryDemoDocumentOfTheFormatExports) {
     ASSERT_NE(exporter, nullptr);
     exporter->ActionExportEdi(id);
   }
-  host->Release();
 
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
