@@ -260,3 +260,18 @@ TEST(DemoDataSize, FewerDocumentsThanTheHandmadeSetKeepTheHandmadeSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemoDataSize, ExportFolderTooLongForTheSettingLeavesNothingBehind) {
+  auto s = FreshSession("demo_long_folder");
+  simhost::CreateHostSchema(*s);
+  // _EDIFV_DirectoryMsg holds 100 characters; a longer folder would be cut by the host
+  const std::string folder = (TestFolder("demo_long_folder_export") / std::string(110, 'x')).string();
+  EXPECT_THROW(simhost::FillDemo(*s, folder, 0), std::invalid_argument);
+  EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabCisOrg")[0][0].asInt(), 0);
+  EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabPluginInfo")[0][0].asInt(), 0);
+  EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabDPH")[0][0].asInt(), 0);
+}
+
+}  // namespace
