@@ -126,3 +126,19 @@ TEST_F(HostDialogsTest, HostObjectAnswersItsInterfacesAndCountsReferences) {
   EXPECT_EQ(asUnknown->Release(), 2u);
   EXPECT_EQ(asVodovi->Release(), 1u);
 }
+
+TEST_F(HostDialogsTest, BrowseCursorStandsOnTheCurrentRowAndLocateMovesIt) {
+  settings_.browseNumber = 871;
+  Vodovi v = host();
+  v.RunSQL("INSERT INTO TabPluginInfo (NazevSys, VerzePluginu) VALUES (N'PrvniPlugin', N'010000000000')\r"
+           "INSERT INTO TabPluginInfo (NazevSys, VerzePluginu) VALUES (N'DruhyPlugin', N'020000000000')");
+  EXPECT_FALSE(v.LocateInBrowse("NazevSys", Variant("ZadnyPlugin")));
+  EXPECT_TRUE(v.CurrentRecordKey().isNull());
+  ASSERT_TRUE(v.LocateInBrowse("NazevSys", Variant("DruhyPlugin")));
+  const Variant key = v.CurrentRecordKey();
+  ASSERT_FALSE(key.isNullOrEmpty());
+  HeQuery cursor = v.BrowseCursor();
+  EXPECT_EQ(cursor.RecordCount(), 2);
+  EXPECT_EQ(cursor.FieldValue("ID").asInt(), key.asInt());
+  EXPECT_EQ(cursor.FieldValue("NazevSys").asText(), "DruhyPlugin");
+}
