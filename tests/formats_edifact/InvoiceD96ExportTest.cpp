@@ -220,6 +220,21 @@ TEST_F(InvoiceD96Export, ItemQueryTakesNoteDesignationAndSourceFromTheBuyer) {
   EXPECT_NE(sql.find("WHERE pz.IDDoklad=601"), std::string::npos);
 }
 
+// The item name goes out in at most two components of 35 characters.
+TEST_F(InvoiceD96Export, LongItemNameIsCutAfterSeventyCharacters) {
+  ActionParameter("");
+  ScriptedVodovi::Table items = Items();
+  items.rows.resize(1);
+  items.rows[0][2] = "Držák nárazníku levý, lakovaný, balení po 10 kusech, dodávka dle výkresu 4711-A, revize C";
+  host->answer(ScriptedVodovi::containing("UNION ALL"), items);
+  AnswerDocument(Invoice());
+
+  TExportFVInvoiceD96(vodovi, al.get()).ActionExportEdi(601);
+
+  EXPECT_NE(WrittenFile().find("\r\nIMD+++:::DRZAK NARAZNIKU LEVY, LAKOVANY, BAL:ENI PO 10 KUSECH, DODAVKA DLE VYKRE'\r\n"),
+            std::string::npos);
+}
+
 // Only issued invoices qualify: for a credit note the document query returns no
 // row, and then nothing is written, counted, stamped or listed.
 TEST_F(InvoiceD96Export, CreditNoteProducesNothing) {
