@@ -47,3 +47,13 @@ TEST_F(SimHostTest, ADatabaseIsNeitherCreatedByAccidentNorOverwritten) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.db"));
   EXPECT_NE(run({"init", db_}).exitCode, 0);
 }
+
+TEST_F(SimHostTest, JournalListsTheRowsWrittenThroughTheHostProcedure) {
+  ASSERT_EQ(sql("EXEC dbo.hp_ZapisDoZurnalu 0,77,N'PlugKorvelFakturyExp - Instalace OK'").exitCode, 0);
+  const CommandResult r = run({"journal", db_});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("| 0    | 77    | PlugKorvelFakturyExp - Instalace OK | sa    | 2026-12-14 09:30:00"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("(1 row)"), std::string::npos);
+}
