@@ -198,4 +198,28 @@ TEST(VyberFormatu, OkStoresTheChoiceOrShowsTheErrorAndStaysOpen) {
   EXPECT_EQ(ok.ModalResult, TfrmVyberFormatu::mrCancel);
 }
 
+TEST(VyberFormatu, HeadlessAnswerChoosesOrCancels) {
+  struct Case {
+    const char* answer;  // nullptr: no answer
+    bool failingBatch;
+    bool result;
+    size_t batches;
+  } cases[] = {{"0", false, true, 1}, {"8", false, true, 1}, {"1", false, false, 0},
+               {nullptr, false, false, 0}, {"8", true, false, 1}};
+  for (const auto& c : cases) {
+    auto host = ScriptedVodovi::create();
+    host->CurrentRecordKeyValue = 4;
+    if (c.failingBatch) host->failRunSql(ScriptedVodovi::any(), "Nenalezena organizace dokladu");
+    if (c.answer)
+      ::setenv("VODOVI_ANSWER_FORMAT", c.answer, 1);
+    else
+      ::unsetenv("VODOVI_ANSWER_FORMAT");
+    EXPECT_EQ(TfrmVyberFormatu::go(4, Vodovi(host.get())), c.result) << (c.answer ? c.answer : "-");
+    EXPECT_EQ(host->runSqlLog().size(), c.batches) << (c.answer ? c.answer : "-");
+    if (c.result) EXPECT_EQ(host->runSqlLog()[0], TfrmVyberFormatu::VyberBatch(4, std::string(c.answer) == "8"));
+    EXPECT_EQ(host->errors().size(), c.failingBatch ? 1u : 0u);
+  }
+  ::unsetenv("VODOVI_ANSWER_FORMAT");
+}
+
 }  // namespace
