@@ -1142,13 +1142,17 @@ class Parser {
       s->sets.push_back(a);
       return s;
     }
-    // Session options (NOCOUNT, XACT_ABORT, ANSI_*, DATEFORMAT, ...) have no effect here.
+    // Session options: XACT_ABORT is kept (table: option name, args[0]: ON/OFF);
+    // NOCOUNT, ANSI_*, DATEFORMAT and the like have no effect here.
     auto s = MakeStmt(StmtKind::SetOption, p);
     std::string option = Upper(Name());
     if (option == "IDENTITY_INSERT" || option == "ROWCOUNT" || option == "TRANSACTION")
       throw Unsupported("SET " + option);
     while (AcceptSym(",")) Name();
-    if (!AcceptWord("ON") && !AcceptWord("OFF")) {
+    s->table = option;
+    if (IsWord("ON") || IsWord("OFF")) {
+      s->targetAlias = Upper(toks_[i_++].text);
+    } else {
       if (Cur().kind == TokenKind::Word || Cur().kind == TokenKind::Number) ++i_;
       else throw Unexpected();
     }

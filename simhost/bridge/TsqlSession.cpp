@@ -152,6 +152,7 @@ struct Session::Impl : FunctionHost {
   long long sqliteSchemaSeen = -1;
   int trancount = 0;
   int depth = 0;  // nesting of Execute: dynamic SQL and native procedures run batches inside batches
+  bool xactAbort = false;  // SET XACT_ABORT ON: any error ends the batch and rolls the transaction back
   std::optional<long long> lastIdentity;
 
   // ---- FunctionHost ----
@@ -572,6 +573,8 @@ struct Session::Impl : FunctionHost {
         return;
       }
       case StmtKind::SetOption:
+        if (s.table == "XACT_ABORT") xactAbort = s.targetAlias == "ON";
+        return;
       case StmtKind::Noop:
       case StmtKind::Print: return;
       case StmtKind::BeginTran:
@@ -691,7 +694,7 @@ struct Session::Impl : FunctionHost {
         run.errors.push_back({f.number, f.message, f.line, f.column});
         run.error = f.number;
         run.rowcount = 0;
-        if (f.abortsBatch) aborted = true;
+        if (f.abortsBatch || (xactAbort && f.number != 50000)) aborted = true;
         ++pc;
       } catch (const std::exception& e) {
         run.errors.push_back({50000, e.what(), in.statement ? in.statement->pos.line : 0, in.statement ? in.statement->pos.column : 0});
@@ -699,7 +702,7 @@ struct Session::Impl : FunctionHost {
       }
       if (aborted) break;
     }
-    if (aborted && trancount > 0 && depth == 1) {
+    if (aborted && trancount > 0 && (depth == 1 || xactAbort)) {
       // A batch stopped by an error does not leave a transaction open on the session.
       trancount = 0;
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

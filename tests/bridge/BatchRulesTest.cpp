@@ -77,6 +77,14 @@ TEST_F(BatchRulesTest, GotoRollbackAfterAFailingStatementUndoesTheTransaction) {
   EXPECT_EQ(Value("SELECT @@TRANCOUNT").asInt(), 0);
 }
 
+TEST_F(BatchRulesTest, XactAbortEndsTheBatchAndRollsBack) {
+  auto r = session.Execute("SET XACT_ABORT ON\rBEGIN TRAN\rINSERT TabCisOrg_Ext (ID) VALUES (6)\r"
+                           "INSERT TabCisOrg_Ext (ID) VALUES (6)\rINSERT TabCisOrg_Ext (ID) VALUES (7)\rCOMMIT");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(Count("TabCisOrg_Ext"), 0);
+  Ok("SET XACT_ABORT OFF");
+}
+
 TEST_F(BatchRulesTest, SuccessfulTransactionCommitsAtTheOutermostLevel) {
   Ok("BEGIN TRAN\rBEGIN TRAN\rINSERT TabCisOrg_Ext (ID) VALUES (8)\rCOMMIT\rIF @@TRANCOUNT <> 1 RAISERROR(N'x',16,1)\rCOMMIT");
   EXPECT_EQ(Count("TabCisOrg_Ext"), 1);
