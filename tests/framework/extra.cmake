@@ -1,6 +1,13 @@
 # Language libraries for the translation tests: tiny shared objects with the
 # exports real language libraries have, named and placed as the plug-in looks
 # for them (beside the module holding the framework, here the test program).
+# The test program and its libraries live in a folder of their own, so that no
+# other program of the build (the plug-in module, the demo) ever loads them.
+set(_plg_jazyky_dir ${CMAKE_BINARY_DIR}/bin/framework-test)
+set_target_properties(${test_target} PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${_plg_jazyky_dir}
+  BUILD_RPATH "$ORIGIN;$ORIGIN/..")
+target_compile_definitions(${test_target} PRIVATE TEST_LANGUAGE_DIR="${_plg_jazyky_dir}")
 set(_plg_jazyky
   "JazykA|PlugKorvelFakturyExpLng91.DLL"
   "JazykW|PlugKorvelFakturyExpLng92.DLL"
@@ -17,8 +24,8 @@ foreach(_item ${_plg_jazyky})
   add_library(${_target} MODULE ${dir}/jazyky/${_src}.c)
   set_target_properties(${_target} PROPERTIES
     PREFIX "" SUFFIX "" OUTPUT_NAME "${_file}"
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    LIBRARY_OUTPUT_DIRECTORY ${_plg_jazyky_dir})
   add_dependencies(${test_target} ${_target})
 endforeach()
 # A file with a library's name that is no library at all.
-file(WRITE ${CMAKE_BINARY_DIR}/bin/PlugKorvelFakturyExpLng97.DLL "Toto neni knihovna.\n")
+file(WRITE ${_plg_jazyky_dir}/PlugKorvelFakturyExpLng97.DLL "Toto neni knihovna.\n")

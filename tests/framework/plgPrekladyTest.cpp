@@ -53,7 +53,7 @@ class plgPreklady : public ::testing::Test {
 
 TEST_F(plgPreklady, LibrariesAreLookedForBesideTheModuleUnderTheSystemName) {
   EXPECT_EQ(plgJmenoJazykoveDLL(5), "PlugKorvelFakturyExpLng5.DLL");
-  EXPECT_TRUE(std::filesystem::equivalent(plgSlozkaPluginu(), TEST_BIN_DIR));
+  EXPECT_TRUE(std::filesystem::equivalent(plgSlozkaPluginu(), TEST_LANGUAGE_DIR));
   EXPECT_EQ(plgSlozkaPluginu().back(), '/');
 }
 
