@@ -825,6 +825,8 @@ struct Generator::Impl {
       if (!c) throw ErrorAt(pos, 207, "Invalid column name '" + n + "'.");
       if (c->computed)
         throw ErrorAt(pos, 271, "The column \"" + c->name + "\" cannot be modified because it is either a computed column or is the result of a UNION operator.");
+      if (c->identity)
+        throw ErrorAt(pos, 544, "Cannot insert explicit value for identity column in table '" + t.name + "' when IDENTITY_INSERT is set to OFF.");
       cols.push_back(c);
     }
     return cols;

@@ -145,6 +145,7 @@ TEST_F(BatchRulesTest, ErrorsNameLineAndColumn) {
       {"SELECT 1\r  DECLARE @c CURSOR", 40000, 2, 14, "cursor"},
       {"SELECT @nic", 137, 1, 8, "@nic"},
       {"GOTO NIKAM", 133, 1, 1, "NIKAM"},
+      {"INSERT TabCisOrg (ID, CisloOrg) VALUES (5, 1)", 544, 1, 1, "IDENTITY_INSERT"},
       {"SELECT 'neukončený", 105, 1, 8, "Unclosed"},
       {"SELECT dbo.fn_Neco(1)", 40000, 1, 8, "function dbo.fn_Neco()"},
       {"SELECT 1\rSELECT STUFF(N'abc', 1, 1, N'x')", 40000, 2, 8, "function STUFF()"},
