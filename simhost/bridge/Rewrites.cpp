@@ -117,6 +117,14 @@ Typed Arithmetic(const std::string& op, const Typed& a0, const Typed& b0) {
     throw SqlFailure(8117, "Operand data type " + a.type.name + " is invalid for " + (op == "-" ? "subtract" : op == "*" ? "multiply" : op == "/" ? "divide" : "modulo") + " operator.");
   const SqlType &ta = a.type, &tb = b.type;
   if (IsNullType(ta) || IsNullType(tb)) return Typed{"NULL", IsNullType(ta) ? tb : ta, Value::Null()};
+  if (op == "-" && ta.cls == TypeClass::DateTime && (tb.cls == TypeClass::Int || tb.cls == TypeClass::Bit))
+    return Typed{"tsql_dateadd('DAY', -(" + b.sql + "), " + a.sql + ")", ta, std::nullopt};
+  if (ta.cls == TypeClass::DateTime || tb.cls == TypeClass::DateTime) {
+    // datetime - datetime and fractional days: arithmetic on SQL Server's day numbers.
+    if (op != "-" && op != "+") throw SqlFailure(8117, "Operand data type datetime is invalid for this operator.");
+    Typed x = ConvertTo(a, SqlType::Float()), y = ConvertTo(b, SqlType::Float());
+    return ConvertTo(Typed{"(" + x.sql + " " + op + " " + y.sql + ")", SqlType::Float(), std::nullopt}, SqlType::DateTime());
+  }
   if (ta.cls == TypeClass::Float || tb.cls == TypeClass::Float) {
     Typed x = ConvertTo(a, SqlType::Float()), y = ConvertTo(b, SqlType::Float());
     if (op == "/") return Typed{"tsql_fdiv(" + x.sql + ", " + y.sql + ")", SqlType::Float(), std::nullopt};

@@ -217,6 +217,10 @@ const Case kCases[] = {
      {{"konec"}}},
     {"UnconvertibleBranchNotTaken", "SELECT CASE WHEN 1 = 0 THEN N'x' ELSE 1 END, ISNULL(CisloOrg, N'abc') FROM TabCisOrg WHERE CisloOrg = 10",
      {{"1", "10"}}},
+    {"DateArithmeticIdioms",
+     "SELECT DATEADD(dd, DATEDIFF(dd, 0, GETDATE()), 0), GETDATE() - 1, CONVERT(DATETIME, CONVERT(INT, CONVERT(FLOAT, DatPorizeni)))"
+     " FROM TabDokladyZbozi WHERE ID = 1",
+     {{"date:2026-02-26 00:00:00", "date:2026-02-25 10:30:15.250", "date:2026-01-31 00:00:00"}}},
     {"ScalarSubqueryOneRow", "SELECT (SELECT Nazev FROM TabCisOrg WHERE CisloOrg = 20)", {{"Faurecia"}}},
 };
 
