@@ -15,11 +15,10 @@
 #include "simhost/ActionLookup.h"
 #include "simhost/CommandLine.h"
 #include "simhost/ConsoleText.h"
+#include "simhost/DemoDatabase.h"
 #include "simhost/HostProcedures.h"
-#include "simhost/PluginLoader.h"
+#include "simhost/PluginSession.h"
 #include "simhost/ResultTable.h"
-#include "simhost/SimVodovi.h"
-#include "simhost/demo/DemoData.h"
 #include "simhost/schema/HostSchema.h"
 
 namespace fs = std::filesystem;
@@ -27,10 +26,6 @@ namespace fs = std::filesystem;
 namespace simhost {
 
 namespace {
-
-constexpr const char* kPluginProgId = "PlugKorvelFakturyExp.go";
-constexpr const char* kPluginModuleFile = "PlugKorvelFakturyExp.so";
-constexpr int kPluginBrowse = 871;
 
 DateTime systemNow() {
   const auto now = std::chrono::system_clock::now();
@@ -72,41 +67,6 @@ std::string readAll(std::istream& in) {
 void runOrThrow(tsql::Session& session, const std::string& sql) {
   const tsql::BatchResult r = session.Execute(sql);
   if (!r.ok()) throw std::runtime_error(r.errors.front().message);
-}
-
-int runInit(const Invocation& inv, ProgramStreams& io) {
-  if (fs::exists(inv.database) && fs::file_size(inv.database) > 0)
-    throw std::runtime_error("Databáze " + inv.database + " už existuje; init vytváří jen novou.");
-  std::string demoDirectory;
-  if (inv.demoDirectory) {
-    // The buyers' export folders are stored in the database: an absolute
-    // path keeps them valid from any working directory.
-    demoDirectory = fs::absolute(*inv.demoDirectory).lexically_normal().string();
-    fs::create_directories(demoDirectory);
-  }
-  std::exception_ptr failure;
-  {
-    tsql::Session session(inv.database, contextOf(inv));
-    RegisterHostProcedures(session);
-    // One transaction: a database is created whole or not at all (and the
-    // file is synced once instead of after every table).
-    try {
-      runOrThrow(session, "BEGIN TRANSACTION");
-      CreateHostSchema(session);
-      if (inv.demoDirectory) FillDemo(session, demoDirectory, inv.documents);
-      runOrThrow(session, "COMMIT");
-    } catch (...) {
-      failure = std::current_exception();
-      session.Execute("IF @@TRANCOUNT > 0 ROLLBACK");
-    }
-  }
-  if (failure) {
-    std::error_code ec;
-    fs::remove(inv.database, ec);
-    std::rethrow_exception(failure);
-  }
-  io.out << "Databáze " << inv.database << " vytvořena.\n";
-  return 0;
 }
 
 int runSql(const Invocation& inv, ProgramStreams& io) {
@@ -167,18 +127,14 @@ HostSettings settingsOf(const Invocation& inv) {
   return s;
 }
 
+HostConsole consoleOf(ProgramStreams& io) {
+  return HostConsole{io.err, io.in, io.errIsTerminal, io.inIsTerminal};
+}
+
 // Loads the plug-in, runs it once with the host and reports its failure.
 int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session, HostSettings& settings) {
   exportPluginEnvironment(inv, io);
-  LoadedPlugin loaded = LoadRegisteredPlugin(kPluginProgId, kPluginModuleFile, inv.pluginPath);
-  std::optional<std::string> failure;
-  {
-    ComPtr<IHePlugin2> plugin = loaded.module->CreatePlugin(loaded.record.clsid);
-    ComPtr<SimVodovi> host =
-        SimVodovi::Create(session, settings, HostConsole{io.err, io.in, io.errIsTerminal, io.inIsTerminal});
-    failure = RunPlugin(*plugin.get(), *host.get());
-  }
-  loaded.module.reset();
+  const std::optional<std::string> failure = RunPluginOnce(inv.pluginPath, session, settings, consoleOf(io));
   if (failure) {
     io.err << "Chyba: " << RenderHostText(*failure, io.errIsTerminal) << '\n';
     return 1;
@@ -203,6 +159,50 @@ int runAction(const Invocation& inv, ProgramStreams& io) {
   if (inv.currentKey) settings.currentRecordKey = Variant(*inv.currentKey);
   settings.markedRecordKeys = inv.markedKeys;
   return runPlugin(inv, io, *session, settings);
+}
+
+int runInit(const Invocation& inv, ProgramStreams& io) {
+  if (fs::exists(inv.database) && fs::file_size(inv.database) > 0)
+    throw std::runtime_error("Databáze " + inv.database + " už existuje; init vytváří jen novou.");
+  std::string demoDirectory;
+  if (inv.demoDirectory) {
+    // The buyers' export folders are stored in the database: an absolute
+    // path keeps them valid from any working directory.
+    demoDirectory = fs::absolute(*inv.demoDirectory).lexically_normal().string();
+    fs::create_directories(demoDirectory);
+  }
+  std::exception_ptr failure;
+  {
+    tsql::Session session(inv.database, contextOf(inv));
+    RegisterHostProcedures(session);
+    try {
+      if (inv.demoDirectory) {
+        // The plug-in is installed by its own installation, as the plug-in
+        // browse's command -3 runs it; the demo's settings go into the
+        // attributes it creates.
+        exportPluginEnvironment(inv, io);
+        PrepareDemoDatabase(session, demoDirectory, inv.documents,
+                            ModuleInstallation(session, inv.pluginPath, settingsOf(inv), consoleOf(io)));
+      } else {
+        // One transaction: a database is created whole or not at all (and
+        // the file is synced once instead of after every table).
+        runOrThrow(session, "BEGIN TRANSACTION");
+        CreateHostSchema(session);
+        runOrThrow(session, "COMMIT");
+      }
+    } catch (...) {
+      failure = std::current_exception();
+      session.Execute("IF @@TRANCOUNT > 0 ROLLBACK");
+    }
+  }
+  if (failure) {
+    // a half-made database (e.g. a failed installation) would only mislead
+    std::error_code ec;
+    fs::remove(inv.database, ec);
+    std::rethrow_exception(failure);
+  }
+  io.out << "Databáze " << inv.database << " vytvořena.\n";
+  return 0;
 }
 
 }  // namespace

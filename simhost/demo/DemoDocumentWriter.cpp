@@ -207,9 +207,9 @@ DemoDocumentWriter::Written DemoDocumentWriter::WriteOne(const DemoDocument& doc
            Number(s.discountNet) + ", " + Number(s.discountGross) + ")\n";
   }
 
-  if (!doc.goodsType.empty() || !doc.deliveryPlace.empty())
-    sql += "INSERT INTO TabDokladyZbozi_EXT (ID, _FV_GEI_TypZbozi, _TC_KodMistaDodani) VALUES (@D, " +
-           OptText(doc.goodsType) + ", " + OptText(doc.deliveryPlace) + ")\n";
+  // the goods type is the plug-in's attribute: it is stored after the installation (goodsTypes())
+  if (!doc.deliveryPlace.empty())
+    sql += "INSERT INTO TabDokladyZbozi_EXT (ID, _TC_KodMistaDodani) VALUES (@D, " + OptText(doc.deliveryPlace) + ")\n";
 
   sql += "SELECT @D";
   for (size_t i = 0; i < doc.lines.size(); ++i) sql += ", @L" + std::to_string(i + 1);
@@ -220,6 +220,7 @@ DemoDocumentWriter::Written DemoDocumentWriter::WriteOne(const DemoDocument& doc
     throw std::runtime_error("Demo data (document " + w.number + "): the new IDs did not come back");
   const std::vector<Variant>& row = r.lastResult->rows.front();
   w.id = static_cast<int>(row.at(0).asInt());
+  if (!doc.goodsType.empty()) goodsTypes_.emplace_back(w.id, doc.goodsType);
   for (size_t i = 0; i < doc.lines.size(); ++i) w.lineIds.push_back(static_cast<int>(row.at(i + 1).asInt()));
   return w;
 }

@@ -24,6 +24,9 @@ class DemoDocumentWriter {
   // Writes the documents in order; a credit note's invoice must come before it.
   void Write(const std::vector<DemoDocument>& documents);
 
+  // (TabDokladyZbozi.ID, _FV_GEI_TypZbozi) of the written documents that have a goods type.
+  const std::vector<std::pair<int, std::string>>& goodsTypes() const { return goodsTypes_; }
+
  private:
   struct Written {
     int id = 0;
@@ -40,6 +43,7 @@ class DemoDocumentWriter {
   MasterIds ids_;
   std::map<std::pair<int, std::string>, int> sequences_;
   std::vector<Written> written_;
+  std::vector<std::pair<int, std::string>> goodsTypes_;
 };
 
 }  // namespace simhost::demo

@@ -35,20 +35,12 @@ void WriteCodeLists(tsql::Session& session) {
       "INSERT INTO TabKodMen (Kod, Nazev, JednotkaMeny, HlavniMena) VALUES (N'EUR', N'Euro', 1, 0)\n"
       "INSERT INTO TabKodMen (Kod, Nazev, JednotkaMeny, HlavniMena) VALUES (N'USD', N'Americký dolar', 1, 0)\n"
       "INSERT INTO TabKodMen (Kod, Nazev, JednotkaMeny, HlavniMena) VALUES (N'HUF', N'Maďarský forint', 100, 0)\n"
-      "INSERT INTO TabKodMen_EXT (ID, _ISO4217Num) SELECT ID, N'203' FROM TabKodMen WHERE Kod = N'CZK'\n"
-      "INSERT INTO TabKodMen_EXT (ID, _ISO4217Num) SELECT ID, N'978' FROM TabKodMen WHERE Kod = N'EUR'\n"
-      "INSERT INTO TabKodMen_EXT (ID, _ISO4217Num) SELECT ID, N'840' FROM TabKodMen WHERE Kod = N'USD'\n"
       "INSERT INTO TabMJ (Kod, Nazev) VALUES (N'ks', N'kus')\n"
       "INSERT INTO TabMJ (Kod, Nazev) VALUES (N'm', N'metr')\n"
       "INSERT INTO TabMJ (Kod, Nazev) VALUES (N'kg', N'kilogram')\n"
       "INSERT INTO TabMJ (Kod, Nazev) VALUES (N'h', N'hodina')\n"
       "INSERT INTO TabMJ (Kod, Nazev) VALUES (N'bal', N'balení')\n"
       "INSERT INTO TabMJ (Kod, Nazev) VALUES (N'pár', N'pár')\n"
-      "INSERT INTO TabMJ_EXT (ID, _EDIFV_MJ) SELECT ID, N'PCE' FROM TabMJ WHERE Kod = N'ks'\n"
-      "INSERT INTO TabMJ_EXT (ID, _EDIFV_MJ) SELECT ID, N'MTR' FROM TabMJ WHERE Kod = N'm'\n"
-      "INSERT INTO TabMJ_EXT (ID, _EDIFV_MJ) SELECT ID, N'KGM' FROM TabMJ WHERE Kod = N'kg'\n"
-      "INSERT INTO TabMJ_EXT (ID, _EDIFV_MJ) SELECT ID, N'HUR' FROM TabMJ WHERE Kod = N'h'\n"
-      "INSERT INTO TabMJ_EXT (ID, _EDIFV_MJ) SELECT ID, N'PR' FROM TabMJ WHERE Kod = N'pár'\n"
       "INSERT INTO TabDruhDokZbo (RadaDokladu, DruhPohybuZbo, Nazev, Mena) VALUES (N'100', 13, N'Faktura vydaná tuzemsko', N'CZK')\n"
       "INSERT INTO TabDruhDokZbo (RadaDokladu, DruhPohybuZbo, Nazev, Mena) VALUES (N'110', 13, N'Faktura vydaná v EUR', N'EUR')\n"
       "INSERT INTO TabDruhDokZbo (RadaDokladu, DruhPohybuZbo, Nazev, Mena) VALUES (N'150', 14, N'Dobropis vydaný', NULL)\n"
@@ -65,8 +57,6 @@ void WriteOwnCompany(tsql::Session& session) {
       "  N'Průmyslová 1482/7', N'Uherský Brod', N'688 01', N'CZ', " + Text(kOwnIco) + ", N'CZ" + kOwnIco + "',\n"
       "  N'+420 572 633 100', N'fakturace@strojirna-brodek.cz',\n"
       "  " + Text("Zapsáno v obchodním rejstříku\r\nKrajského soudu v Brně, oddíl C, vložka 41872") + ")\n"
-      "INSERT INTO TabCisOrg_EXT (ID, _EDIOdetteID, _EDIIdentifikatorDodavatele, _EDIIdentifikatorOdberatele)\n"
-      "  SELECT ID, N'O0013004711', N'SB471', NULL FROM TabCisOrg WHERE CisloOrg = 0\n"
       "INSERT INTO TabPenezniUstavy (KodUstavu, NazevUstavu, SWIFTUstavu, Ulice, Misto, IdZeme)\n"
       "  VALUES (N'0100', N'Komerční banka, a.s.', N'KOMBCZPP', N'Na Příkopě 33', N'Praha 1', N'CZ')\n"
       "INSERT INTO TabPenezniUstavy (KodUstavu, NazevUstavu, SWIFTUstavu, Ulice, Misto, IdZeme)\n"
@@ -80,26 +70,40 @@ void WriteOwnCompany(tsql::Session& session) {
       "  VariabilniSymbol, Prednastaveno)\n"
       "  SELECT o.ID, u.ID, N'Devizový účet EUR', N'281547930', N'CZ05 0300 0000 0002 8154 7930', N'CZ0503000000000281547930',\n"
       "    N'EUR', N'0308', N'', 0\n"
-      "  FROM TabCisOrg o, TabPenezniUstavy u WHERE o.CisloOrg = 0 AND u.KodUstavu = N'0300'\n"
-      "INSERT INTO TabDruhDokZbo_EXT (ID, _EDIGinvIDBankSpojeni)\n"
-      "  SELECT d.ID, b.ID FROM TabDruhDokZbo d, TabBankSpojeni b\n"
-      "  WHERE d.RadaDokladu = N'110' AND d.DruhPohybuZbo = 13 AND b.IBANElektronicky = N'CZ0503000000000281547930'\n",
+      "  FROM TabCisOrg o, TabPenezniUstavy u WHERE o.CisloOrg = 0 AND u.KodUstavu = N'0300'\n",
       "own company");
 }
 
+std::string BuyerFolder(const std::string& exportDir, const DemoBuyer& b) {
+  return (std::filesystem::path(exportDir) / b.folder).string();
+}
+
 void WriteBuyers(tsql::Session& session, const std::string& exportDir) {
-  namespace fs = std::filesystem;
   std::string batch;
   for (const DemoBuyer& b : DemoBuyers()) {
-    const std::string dir = (fs::path(exportDir) / b.folder).string();
+    // checked before anything is installed: the folder goes into _EDIFV_DirectoryMsg later
+    const std::string dir = BuyerFolder(exportDir, b);
     if (dir.size() > 100)
       throw std::invalid_argument("Demo data: the export folder " + dir +
                                   " is longer than the 100 characters of _EDIFV_DirectoryMsg");
-    fs::create_directories(dir);
+    std::filesystem::create_directories(dir);
     batch += "INSERT INTO TabCisOrg (CisloOrg, Nazev, DruhyNazev, Firma, UliceSCisly, Misto, PSC, IdZeme, ICO, DIC)\n"
              "VALUES (" + std::to_string(b.cisloOrg) + ", " + Text(b.nazev) + ", " + OptText(b.druhyNazev) + ", " +
              Text(b.nazev) + ", " + Text(b.ulice) + ", " + Text(b.misto) + ", " + Text(b.psc) + ", " + Text(b.zeme) +
              ", " + OptText(b.ico) + ", " + OptText(b.dic) + ")\n";
+  }
+  // the destination plant of the VDA 4906 buyer
+  batch +=
+      "INSERT INTO TabCisOrg (CisloOrg, Nazev, DruhyNazev, Firma, UliceSCisly, Misto, PSC, IdZeme, ICO, DIC)\n"
+      "VALUES (201, N'Volkswagen Sachsen GmbH', N'Werk Chemnitz', N'Volkswagen Sachsen GmbH', N'Südstraße 1',\n"
+      "  N'Chemnitz', N'09120', N'DE', NULL, N'DE812345678')\n";
+  Run(session, batch, "buyers");
+}
+
+void WriteBuyerSettings(tsql::Session& session, const std::string& exportDir) {
+  std::string batch;
+  for (const DemoBuyer& b : DemoBuyers()) {
+    const std::string dir = BuyerFolder(exportDir, b);
     batch += "INSERT INTO TabCisOrg_EXT (ID, _formatExportInvoice, _EDIFV_DirectoryMsg, _EDIFV_PrefixSouboru,\n"
              "  _EDIFV_PriponaSouboru, _EDIFV_NumMsg, _EDIOdetteID, _EDIIdentifikatorOdberatele, _EDIIdentifikatorDodavatele,\n"
              "  _OdstranitCRLF, _PridatPozKNazvuZbozi, _OznacZboziZdroj, _VDA4906Plant, _EDIFV_DocumentName,\n"
@@ -112,12 +116,31 @@ void WriteBuyers(tsql::Session& session, const std::string& exportDir) {
              "  FROM TabCisOrg WHERE CisloOrg = " + std::to_string(b.cisloOrg) + "\n";
   }
   // the destination plant of the VDA 4906 buyer; its plant code wins over the buyer's
-  batch +=
-      "INSERT INTO TabCisOrg (CisloOrg, Nazev, DruhyNazev, Firma, UliceSCisly, Misto, PSC, IdZeme, ICO, DIC)\n"
-      "VALUES (201, N'Volkswagen Sachsen GmbH', N'Werk Chemnitz', N'Volkswagen Sachsen GmbH', N'Südstraße 1',\n"
-      "  N'Chemnitz', N'09120', N'DE', NULL, N'DE812345678')\n"
-      "INSERT INTO TabCisOrg_EXT (ID, _VDA4906Plant) SELECT ID, N'Z07' FROM TabCisOrg WHERE CisloOrg = 201\n";
-  Run(session, batch, "buyers");
+  batch += "INSERT INTO TabCisOrg_EXT (ID, _VDA4906Plant) SELECT ID, N'Z07' FROM TabCisOrg WHERE CisloOrg = 201\n";
+  Run(session, batch, "buyer settings");
+}
+
+void WriteCodeListSettings(tsql::Session& session) {
+  Run(session,
+      "INSERT INTO TabKodMen_EXT (ID, _ISO4217Num) SELECT ID, N'203' FROM TabKodMen WHERE Kod = N'CZK'\n"
+      "INSERT INTO TabKodMen_EXT (ID, _ISO4217Num) SELECT ID, N'978' FROM TabKodMen WHERE Kod = N'EUR'\n"
+      "INSERT INTO TabKodMen_EXT (ID, _ISO4217Num) SELECT ID, N'840' FROM TabKodMen WHERE Kod = N'USD'\n"
+      "INSERT INTO TabMJ_EXT (ID, _EDIFV_MJ) SELECT ID, N'PCE' FROM TabMJ WHERE Kod = N'ks'\n"
+      "INSERT INTO TabMJ_EXT (ID, _EDIFV_MJ) SELECT ID, N'MTR' FROM TabMJ WHERE Kod = N'm'\n"
+      "INSERT INTO TabMJ_EXT (ID, _EDIFV_MJ) SELECT ID, N'KGM' FROM TabMJ WHERE Kod = N'kg'\n"
+      "INSERT INTO TabMJ_EXT (ID, _EDIFV_MJ) SELECT ID, N'HUR' FROM TabMJ WHERE Kod = N'h'\n"
+      "INSERT INTO TabMJ_EXT (ID, _EDIFV_MJ) SELECT ID, N'PR' FROM TabMJ WHERE Kod = N'pár'\n",
+      "code list settings");
+}
+
+void WriteOwnCompanySettings(tsql::Session& session) {
+  Run(session,
+      "INSERT INTO TabCisOrg_EXT (ID, _EDIOdetteID, _EDIIdentifikatorDodavatele, _EDIIdentifikatorOdberatele)\n"
+      "  SELECT ID, N'O0013004711', N'SB471', NULL FROM TabCisOrg WHERE CisloOrg = 0\n"
+      "INSERT INTO TabDruhDokZbo_EXT (ID, _EDIGinvIDBankSpojeni)\n"
+      "  SELECT d.ID, b.ID FROM TabDruhDokZbo d, TabBankSpojeni b\n"
+      "  WHERE d.RadaDokladu = N'110' AND d.DruhPohybuZbo = 13 AND b.IBANElektronicky = N'CZ0503000000000281547930'\n",
+      "own company settings");
 }
 
 void WriteGoods(tsql::Session& session) {
@@ -129,9 +152,6 @@ void WriteGoods(tsql::Session& session) {
              "INSERT INTO TabStavSkladu (IDSklad, IDKmenZbozi, Mnozstvi)\n"
              "  SELECT N'001', ID, 5000 FROM TabKmenZbozi WHERE RegCis = " + Text(g.regCis) + "\n";
   }
-  // Škoda wants the article in the IMD segment for the wiring harness
-  batch += "INSERT INTO TabKmenZbozi_EXT (ID, _EDI_DESADV_IdenZboziDo) SELECT ID, 2 FROM TabKmenZbozi WHERE RegCis = N'SVZ-1200'\n"
-           "INSERT INTO TabKmenZbozi_EXT (ID, _EDI_DESADV_IdenZboziDo) SELECT ID, 1 FROM TabKmenZbozi WHERE RegCis = N'PRO-0450'\n";
 
   auto barCode = [&](const std::string& regCis, const std::string& code, const char* cisloOrg, bool preset) {
     batch += "INSERT INTO TabBarCodeZbo (IDKmenZbo, BarCode, CisloOrg, Prednastaveno) SELECT ID, " + Text(code) + ", " +
@@ -336,6 +356,18 @@ const DemoGoods& FindGoods(const std::string& regCis) {
   throw std::out_of_range("Demo data: no stock card " + regCis);
 }
 
+namespace {
+
+void WriteGoodsSettings(tsql::Session& session) {
+  // Škoda wants the article in the IMD segment for the wiring harness
+  Run(session,
+      "INSERT INTO TabKmenZbozi_EXT (ID, _EDI_DESADV_IdenZboziDo) SELECT ID, 2 FROM TabKmenZbozi WHERE RegCis = N'SVZ-1200'\n"
+      "INSERT INTO TabKmenZbozi_EXT (ID, _EDI_DESADV_IdenZboziDo) SELECT ID, 1 FROM TabKmenZbozi WHERE RegCis = N'PRO-0450'\n",
+      "goods settings");
+}
+
+}  // namespace
+
 MasterIds WriteMasterData(tsql::Session& session, const std::string& exportDir) {
   WriteCodeLists(session);
   WriteOwnCompany(session);
@@ -344,6 +376,13 @@ MasterIds WriteMasterData(tsql::Session& session, const std::string& exportDir) 
   WriteContracts(session);
   WriteUsers(session);
   return ReadIds(session);
+}
+
+void WriteMasterDataSettings(tsql::Session& session, const std::string& exportDir) {
+  WriteCodeListSettings(session);
+  WriteOwnCompanySettings(session);
+  WriteBuyerSettings(session, exportDir);
+  WriteGoodsSettings(session);
 }
 
 }  // namespace simhost::demo

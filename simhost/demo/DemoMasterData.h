@@ -56,9 +56,15 @@ struct MasterIds {
   int reverseChargeCode = 0;                             // TabKodPDP.ID
 };
 
-// Writes everything above (plug-in attribute values included: the attribute
-// columns must exist) and creates one export folder per buyer under exportDir.
+// Writes everything above except the values of the plug-in's attributes, and
+// creates one export folder per buyer under exportDir (at most 100 characters
+// each, the size of _EDIFV_DirectoryMsg; longer throws std::invalid_argument).
 MasterIds WriteMasterData(tsql::Session& session, const std::string& exportDir);
+
+// The values of the plug-in's attributes: organisation settings, currency and
+// unit codes, the bank account of a document kind, goods identification. The
+// installation must have created the attribute columns.
+void WriteMasterDataSettings(tsql::Session& session, const std::string& exportDir);
 
 // The own company's registration number.
 inline constexpr const char* kOwnIco = "26871319";

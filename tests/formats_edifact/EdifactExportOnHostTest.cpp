@@ -13,9 +13,9 @@
 #include "export/EdifactChecker.h"
 #include "export/ExportFormats.h"
 #include "export/frAkceList.h"
+#include "simhost/DemoDatabase.h"
 #include "simhost/SimVodovi.h"
 #include "simhost/bridge/TsqlSession.h"
-#include "simhost/demo/DemoData.h"
 #include "simhost/schema/HostSchema.h"
 
 namespace {
@@ -45,8 +45,10 @@ class EdifactExportOnHost : public ::testing::TestWithParam<int> {
     dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    simhost::CreateHostSchema(session);
-    simhost::FillDemo(session, dir.string(), 0);
+    std::ostringstream installation;
+    simhost::PrepareDemoDatabase(
+        session, dir.string(), 0,
+        simhost::ModuleInstallation(session, TEST_BIN_DIR "/PlugKorvelFakturyExp.so", installation));
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 

@@ -14,9 +14,9 @@
 #include "export/formats/pcuExportFVDA_4938.h"
 #include "export/formats/pcuExportFVDA_4938_GrupoSese.h"
 #include "export/formats/pcuExportFVVDA4906.h"
+#include "simhost/DemoDatabase.h"
 #include "simhost/SimVodovi.h"
 #include "simhost/demo/DemoSql.h"
-#include "simhost/demo/InterimPluginSetup.h"
 #include "simhost/schema/HostSchema.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +39,8 @@ class VdaOnStandInHost : public ::testing::Test {
     fs::create_directory(dir);
     tsql::Session seed(root + "/template.db", Context());
     simhost::CreateHostSchema(seed);
-    simhost::demo::AddInterimPluginSetup(seed);
+    std::ostringstream installation;
+    simhost::InstallPlugin(seed, simhost::ModuleInstallation(seed, TEST_BIN_DIR "/PlugKorvelFakturyExp.so", installation));
     simhost::demo::Run(seed, SeedSql(), "seed");
   }
   static void TearDownTestSuite() {

@@ -1,17 +1,20 @@
 // The demo database as the exporters will see it: totals, items and VAT
 // summaries add up (checked through SQL), every export format has its buyer,
 // the links between invoices, credit notes and delivery notes hold, the
-// plug-in's interim registration is in place, and the set grows on demand.
+// plug-in is installed by its own installation before its settings are
+// stored, and the set grows on demand.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <sstream>
 
 #include "simhost/bridge/TsqlSession.h"
+#include "simhost/DemoDatabase.h"
 #include "simhost/demo/DemoData.h"
 #include "simhost/demo/DemoDocuments.h"
-#include "simhost/demo/InterimPluginSetup.h"
 #include "simhost/schema/HostSchema.h"
 #include "tests/schema/SchemaTestSupport.h"
 
@@ -20,6 +23,8 @@ namespace {
 using schema_test::FreshSession;
 using schema_test::QueryRows;
 using schema_test::TestFolder;
+
+const std::string kPluginModule = std::string(TEST_BIN_DIR) + "/PlugKorvelFakturyExp.so";
 
 // Each query lists the documents (or rows) that break one bookkeeping rule.
 struct TotalsCheck {
@@ -88,12 +93,14 @@ class DemoData : public testing::Test {
   static void SetUpTestSuite() {
     exportDir_ = new std::filesystem::path(TestFolder("demo_export"));
     session_ = FreshSession("demo").release();
-    simhost::CreateHostSchema(*session_);
-    simhost::FillDemo(*session_, exportDir_->string(), 0);
+    installOutput_ = new std::ostringstream;
+    simhost::PrepareDemoDatabase(*session_, exportDir_->string(), 0,
+                                 simhost::ModuleInstallation(*session_, kPluginModule, *installOutput_));
   }
   static void TearDownTestSuite() {
     delete session_;
     delete exportDir_;
+    delete installOutput_;
   }
   static tsql::Session& db() { return *session_; }
   static std::vector<std::vector<Variant>> Rows(const std::string& sql) { return QueryRows(*session_, sql); }
@@ -101,10 +108,12 @@ class DemoData : public testing::Test {
 
   static tsql::Session* session_;
   static std::filesystem::path* exportDir_;
+  static std::ostringstream* installOutput_;  // what the plug-in's run showed
 };
 
 tsql::Session* DemoData::session_ = nullptr;
 std::filesystem::path* DemoData::exportDir_ = nullptr;
+std::ostringstream* DemoData::installOutput_ = nullptr;
 
 TEST_F(DemoData, DocumentsItemsAndVatSummariesAddUp) { ExpectTotalsAddUp(db()); }
 
@@ -209,13 +218,15 @@ TEST_F(DemoData, NotesCarryCzechLettersAndEdifactServiceCharacters) {
     EXPECT_NE(notes.find(piece), std::string::npos) << piece;
 }
 
-TEST_F(DemoData, RegistersThePluginUntilItsInstallationRuns) {
-  for (const simhost::demo::InterimAttribute& a : simhost::demo::InterimAttributes()) {
-    std::string type = a.type;
-    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(db().ColumnType(std::string(a.table) + "_EXT", a.column), type) << a.table << "." << a.column;
-  }
-  EXPECT_EQ(simhost::demo::InterimAttributes().size(), 21u);
+TEST_F(DemoData, ThePluginIsInstalledByItsOwnInstallation) {
+  // the installation's columns with the types of its definitions
+  const std::pair<const char*, const char*> columns[] = {
+      {"TabCisOrg_EXT", "_formatExportInvoice"}, {"TabCisOrg_EXT", "_EDIFV_DirectoryMsg"},
+      {"TabDokladyZbozi_EXT", "_DatumExpEDI"}, {"TabDruhDokZbo_EXT", "_EDIGinvIDBankSpojeni"},
+      {"TabKodMen_EXT", "_ISO4217Num"}, {"TabMJ_EXT", "_EDIFV_MJ"}, {"TabKmenZbozi_EXT", "_EDI_DESADV_IdenZboziDo"}};
+  for (const auto& [table, column] : columns) EXPECT_FALSE(db().ColumnType(table, column).empty()) << table << "." << column;
+  EXPECT_EQ(db().ColumnType("TabCisOrg_EXT", "_EDIFV_DirectoryMsg"), "varchar(100)");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabUzivAtr WHERE Skupina = N'Export faktur'"), 21);
 
   auto rows = Rows("SELECT CAST(CAST(GUID AS UNIQUEIDENTIFIER) AS NVARCHAR(36)), IdBrowse, Popis, UP, NazevPodmenu, Typ\n"
                    "FROM TabExtKom");
@@ -224,24 +235,62 @@ TEST_F(DemoData, RegistersThePluginUntilItsInstallationRuns) {
   EXPECT_EQ(rows[0][1].asInt(), 29);
   EXPECT_EQ(rows[0][2].asText(), "Export faktury EDI...");
   EXPECT_EQ(rows[0][3].asText(), "PlugKorvelFakturyExp.go");
-  EXPECT_EQ(rows[0][4].asText(), "EDI");
-  EXPECT_EQ(rows[0][5].asInt(), 3);
 
   rows = Rows("SELECT VerzePluginu, CAST(ZmenyOK AS INT) FROM TabPluginInfo WHERE NazevSys = N'PlugKorvelFakturyExp'");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].asText(), "010020260226");
   EXPECT_EQ(rows[0][1].asInt(), 1);
+  // the installation's own journal entry, dated by the host's clock
+  rows = Rows("SELECT Text, DatPorizeni FROM TabZurnal");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0][0].asText().find("Instalace OK"), std::string::npos) << rows[0][0].asText();
+  EXPECT_EQ(rows[0][1].asDate(), (DateTime{2026, 2, 26, 10, 30, 0, 0}));
+}
 
-  // a second run changes nothing
-  simhost::demo::AddInterimPluginSetup(db());
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabExtKom"), 1);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabPluginInfo"), 1);
+TEST_F(DemoData, SettingsAreStoredIntoTheInstalledColumns) {
+  // a document with the customer's own extension value and the plug-in's goods type keeps both
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabDokladyZbozi_EXT WHERE _FV_GEI_TypZbozi IS NOT NULL\n"
+                  "  AND _TC_KodMistaDodani IS NOT NULL"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabDokladyZbozi_EXT WHERE _FV_GEI_TypZbozi IS NOT NULL"), 3);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabDruhDokZbo_EXT WHERE _EDIGinvIDBankSpojeni IS NOT NULL"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabKmenZbozi_EXT WHERE _EDI_DESADV_IdenZboziDo IS NOT NULL"), 2);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TabCisOrg o INNER JOIN TabCisOrg_EXT e ON e.ID = o.ID\n"
+                  "WHERE o.CisloOrg = 0 AND e._EDIOdetteID = N'O0013004711'"),
+            1);
+}
+
+// Installations that do not leave the plug-in registered stop the demo before its settings.
+TEST(DemoDatabase, IncompleteOrFailingInstallationStopsBeforeTheSettings) {
+  struct Case {
+    const char* name;
+    std::function<void(tsql::Session&)> install;
+  };
+  const Case cases[] = {
+      {"installation that writes nothing", [](tsql::Session&) {}},
+      {"installation that throws", [](tsql::Session&) { throw std::runtime_error("step failed"); }},
+      {"installation without its export action",
+       [](tsql::Session& s) {
+         QueryRows(s, "INSERT TabPluginInfo(NazevSys, VerzePluginu, NazevObjektu, NazevVerejny, ZmenyOK, DatumInstalace)\n"
+                      "VALUES(N'PlugKorvelFakturyExp', N'010020260226', N'go', N'Export faktur', 1, GETDATE())");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = FreshSession("demo_incomplete");
+    EXPECT_THROW(simhost::PrepareDemoDatabase(*s, TestFolder("demo_incomplete_export").string(), 0,
+                                              [&] { c.install(*s); }),
+                 std::runtime_error);
+    // the data is there, nothing of the settings
+    EXPECT_GT(QueryRows(*s, "SELECT COUNT(*) FROM TabCisOrg")[0][0].asInt(), 0);
+    EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabCisOrg_EXT")[0][0].asInt(), 0);
+  }
 }
 
 TEST(DemoDataSize, DocumentsArgumentGrowsTheSetWithTheSameVariety) {
   auto s = FreshSession("demo_grown");
   simhost::CreateHostSchema(*s);
-  simhost::FillDemo(*s, TestFolder("demo_grown_export").string(), 60);
+  const simhost::DemoSettings settings = simhost::FillDemoData(*s, TestFolder("demo_grown_export").string(), 60);
 
   EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabDokladyZbozi WHERE DruhPohybuZbo IN (13, 14)")[0][0].asInt(), 60);
   EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) - COUNT(DISTINCT ParovaciZnak) FROM TabDokladyZbozi")[0][0].asInt(), 0);
@@ -249,12 +298,14 @@ TEST(DemoDataSize, DocumentsArgumentGrowsTheSetWithTheSameVariety) {
   EXPECT_EQ(QueryRows(*s, "SELECT COUNT(DISTINCT CisloOrg) FROM TabDokladyZbozi WHERE DruhPohybuZbo = 13")[0][0].asInt(), 10);
   EXPECT_GE(QueryRows(*s, "SELECT COUNT(*) FROM TabDokladyZbozi WHERE DruhPohybuZbo = 14")[0][0].asInt(), 6);
   ExpectTotalsAddUp(*s);
+  // every generated document with a goods type is remembered for the plug-in's attribute
+  EXPECT_GT(settings.goodsTypes.size(), 3u);
 }
 
 TEST(DemoDataSize, FewerDocumentsThanTheHandmadeSetKeepTheHandmadeSet) {
   auto s = FreshSession("demo_small");
   simhost::CreateHostSchema(*s);
-  simhost::FillDemo(*s, TestFolder("demo_small_export").string(), 1);
+  simhost::FillDemoData(*s, TestFolder("demo_small_export").string(), 1);
   EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabDokladyZbozi WHERE DruhPohybuZbo IN (13, 14)")[0][0].asInt(),
             simhost::demo::HandmadeDocumentCount());
 }
@@ -268,9 +319,8 @@ TEST(DemoDataSize, ExportFolderTooLongForTheSettingLeavesNothingBehind) {
   simhost::CreateHostSchema(*s);
   // _EDIFV_DirectoryMsg holds 100 characters; a longer folder would be cut by the host
   const std::string folder = (TestFolder("demo_long_folder_export") / std::string(110, 'x')).string();
-  EXPECT_THROW(simhost::FillDemo(*s, folder, 0), std::invalid_argument);
+  EXPECT_THROW(simhost::FillDemoData(*s, folder, 0), std::invalid_argument);
   EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabCisOrg")[0][0].asInt(), 0);
-  EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabPluginInfo")[0][0].asInt(), 0);
   EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabDPH")[0][0].asInt(), 0);
 }
 

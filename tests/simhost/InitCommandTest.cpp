@@ -1,4 +1,6 @@
-// `vodovi-sim init --demo`: the demo database with its buyers' export folders.
+// `vodovi-sim init --demo`: the demo database with its buyers' export folders,
+// the plug-in installed by its own installation (command -3) before the
+// demo's settings go into the attributes it created.
 #include "SimHostFixture.h"
 
 TEST_F(SimHostTest, DemoDatabasePointsItsBuyersIntoTheCreatedExportFolder) {
@@ -35,4 +37,33 @@ TEST_F(SimHostTest, DocumentsGrowTheDemo) {
   const CommandResult docs =
       run({"sql", db, "--ids", "SELECT COUNT(*) FROM TabDokladyZbozi WHERE DruhPohybuZbo IN (13,14)"});
   EXPECT_GE(std::stoi(docs.out), 60);
+}
+
+TEST_F(SimHostTest, DemoInstallsThePluginThroughItsInstallationAtTheHostsTime) {
+  const std::string db = (dir_ / "demo.db").string();
+  const CommandResult r = run({"init", db, "--demo", (dir_ / "edi").string(), "--now", "2026-03-02T10:00:00"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  EXPECT_EQ(run({"sql", db, "--ids", "SELECT CAST(ZmenyOK AS INT) FROM TabPluginInfo WHERE NazevSys = N'PlugKorvelFakturyExp'"}).out,
+            "1\n");
+  const CommandResult journal = run({"journal", db});
+  ASSERT_EQ(journal.exitCode, 0) << journal.err;
+  EXPECT_NE(journal.out.find("Instalace OK"), std::string::npos) << journal.out;
+  EXPECT_NE(journal.out.find("2026-03-02 10:00:00"), std::string::npos) << journal.out;
+  // the buyers' settings sit in the columns the installation created
+  EXPECT_EQ(run({"sql", db, "--ids", "SELECT COUNT(*) FROM TabCisOrg_EXT WHERE _EDIFV_DirectoryMsg IS NOT NULL"}).out,
+            "10\n");
+  EXPECT_EQ(run({"sql", db, "--ids",
+                 "SELECT COUNT(*) FROM TabUzivAtr WHERE NazevTabulkySys = N'TabCisOrg' AND NazevAtrSys = N'_formatExportInvoice'"})
+                .out,
+            "1\n");
+}
+
+TEST_F(SimHostTest, DemoWhoseInstallationCannotRunLeavesNoDatabase) {
+  const std::string db = (dir_ / "demo.db").string();
+  const CommandResult r =
+      run({"init", db, "--demo", (dir_ / "edi").string(), "--plugin", (dir_ / "missing.so").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("missing.so"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(db));
 }
