@@ -7,6 +7,12 @@
 
 #include "host/Text.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
 namespace {
 
 int g_liveQueries = 0;
@@ -258,8 +264,27 @@ HRESULT ScriptedVodovi::CurrentRecordKey(VARIANT* key) {
   return S_OK;
 }
 
+namespace {
+
+// With VODOVI_SQL_LOG_DIR set, every distinct statement the plug-in sends to
+// this host is kept (length-prefixed records, one file per process), so that the
+// whole suite's SQL can be replayed through the T-SQL bridge afterwards.
+void LogSentStatement(const std::string& text) {
+  static const std::string file = [] {
+    const char* dir = std::getenv("VODOVI_SQL_LOG_DIR");
+    return dir && *dir ? std::string(dir) + "/scripted-" + std::to_string(::getpid()) + ".log" : std::string();
+  }();
+  static std::set<std::string> seen;
+  if (file.empty() || !seen.insert(text).second) return;
+  std::ofstream out(file, std::ios::binary | std::ios::app);
+  out << "-- batch " << text.size() << " bytes\n" << text << "\n";
+}
+
+}  // namespace
+
 HRESULT ScriptedVodovi::RunSQL(BSTR sql) {
   const std::string text = BstrToUtf8(sql);
+  if (recordForCorpus) LogSentStatement(text);
   if (HRESULT hr = record("RunSQL", {text}); FAILED(hr)) return hr;
   for (const auto& f : sqlFailures_)
     if (f.match(text)) return fail(f.message);
@@ -270,6 +295,7 @@ HRESULT ScriptedVodovi::OpenQuery(BSTR sql, IHeQuery** query) {
   if (!query) return E_POINTER;
   *query = nullptr;
   const std::string text = BstrToUtf8(sql);
+  if (recordForCorpus) LogSentStatement(text);
   if (HRESULT hr = record("OpenQuery", {text}); FAILED(hr)) return hr;
   for (const auto& f : queryFailures_)
     if (f.match(text)) return fail(f.message);

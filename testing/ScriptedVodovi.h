@@ -50,6 +50,10 @@ class ScriptedVodovi final : public IVodovi {
 
   static ComPtr<ScriptedVodovi> create();
 
+  // Whether what is sent to this host counts as the plug-in's SQL for the suite's
+  // statement corpus; a test that feeds made-up scripts through the plug-in turns it off.
+  bool recordForCorpus = true;
+
   // Matchers for answer rules and failures.
   static SqlMatch exactly(std::string sql);
   static SqlMatch containing(std::string part);

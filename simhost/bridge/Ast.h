@@ -132,6 +132,7 @@ enum class StmtKind {
   Select, Insert, Update, Delete, CreateTable, AlterTableAdd, DropTable, Truncate, CreateIndex,
   Declare, Set, SetOption, If, Block, While, Break, Continue, Goto, Label, Return,
   BeginTran, Commit, Rollback, Raiserror, Exec, ExecDynamic, Print, Noop,
+  TriggerState,  // DISABLE/ENABLE TRIGGER name ON table: table, trigger in targetAlias
 };
 
 struct Statement;

@@ -765,6 +765,15 @@ class Parser {
       s->table = TargetName();
       return s;
     }
+    if ((w == "DISABLE" || w == "ENABLE") && AheadWord(1, "TRIGGER")) {
+      i_ += 2;
+      auto s = MakeStmt(StmtKind::TriggerState, p);
+      s->targetAlias = Name();
+      ExpectWord("ON");
+      s->table = TargetName();
+      s->ifExists = w == "ENABLE";
+      return s;
+    }
     if (w == "TRUNCATE") {
       ++i_;
       ExpectWord("TABLE");

@@ -4,6 +4,8 @@
 // declared types and caches parsed batches and translations.
 #include "simhost/bridge/TsqlSession.h"
 
+#include <unistd.h>
+
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -577,6 +579,25 @@ struct Session::Impl : FunctionHost {
         return;
       case StmtKind::Noop:
       case StmtKind::Print: return;
+      case StmtKind::TriggerState: {
+        // SQLite triggers cannot be switched off; the host's tables carry none, so
+        // all that can be checked is that the named trigger exists on its table.
+        const TableInfo* t = catalog->Find(s.table);
+        bool found = false;
+        if (t) {
+          sqlite3_stmt* q = nullptr;
+          if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ?1 COLLATE NOCASE AND tbl_name = ?2 COLLATE NOCASE", -1, &q, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(q, 1, s.targetAlias.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(q, 2, t->name.c_str(), -1, SQLITE_TRANSIENT);
+            found = sqlite3_step(q) == SQLITE_ROW;
+          }
+          sqlite3_finalize(q);
+        }
+        if (!found)
+          throw StatementFailure{3701, "Cannot find the object \"" + s.targetAlias + "\" because it does not exist or you do not have permissions.", s.pos.line, s.pos.column, false};
+        run.rowcount = 0;
+        return;
+      }
       case StmtKind::BeginTran:
         if (trancount == 0) ExecRaw("BEGIN", s.pos);
         ++trancount;
@@ -725,7 +746,12 @@ Session::Session(const std::string& path, HostContext context) : impl_(std::make
   sqlite3_busy_timeout(impl_->db, 5000);
   // VODOVI_SQL_LOG=<file> records every batch of the process for the corpus test.
   static const bool logFromEnvironment = [] {
-    if (const char* file = std::getenv("VODOVI_SQL_LOG"); file && *file) EnableStatementLogFile(file);
+    if (const char* file = std::getenv("VODOVI_SQL_LOG"); file && *file) {
+      EnableStatementLogFile(file);
+    } else if (const char* dir = std::getenv("VODOVI_SQL_LOG_DIR"); dir && *dir) {
+      // One file per process, so that test programs running side by side never interleave records.
+      EnableStatementLogFile(std::string(dir) + "/bridge-" + std::to_string(::getpid()) + ".log");
+    }
     return true;
   }();
   (void)logFromEnvironment;

@@ -149,6 +149,8 @@ TEST_F(BatchRulesTest, ErrorsNameLineAndColumn) {
       {"SELECT 'neukončený", 105, 1, 8, "Unclosed"},
       {"SELECT dbo.fn_Neco(1)", 40000, 1, 8, "function dbo.fn_Neco()"},
       {"SELECT 1\rSELECT STUFF(N'abc', 1, 1, N'x')", 40000, 2, 8, "function STUFF()"},
+      {"DISABLE TRIGGER [et]]x] ON [TabCisOrg]", 3701, 1, 1, "\"et]x\""},
+      {"ENABLE TRIGGER et_A ON TabNeni", 3701, 1, 1, "\"et_A\""},
   };
   for (const auto& c : cases) {
     auto r = session.Execute(c.batch);

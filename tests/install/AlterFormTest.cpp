@@ -20,6 +20,10 @@ TsqAlterPolozka Polozka(const std::string& text, const std::string& skript) { re
 
 class AlterForm : public InstalaceFixture {
  protected:
+  // The scripts fed to the change window here are made up, not the plug-in's.
+  AlterForm() { host_->recordForCorpus = false; }
+
+ protected:
   Vodovi v{host_.get()};
 };
 
@@ -168,6 +172,7 @@ TEST_F(AlterForm, ASilentAbortClosesWithCancel) {
 
 TEST_F(AlterForm, ShowingAScriptAndTheBackupCommand) {
   host_ = ScriptedVodovi::create();
+  host_->recordForCorpus = false;
   v = Vodovi(host_.get());
   host_->answer(ScriptedVodovi::exactly("SELECT DB_NAME()"), {{"DB"}, {{"Firma's"}}});
   const TsqAlterObjekty objekty{{"A", {TsqAlterPolozka{"a", {"S1", "-- pozn."}}}}};
