@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,10 +15,26 @@
 
 namespace schema_test {
 
+// The folders a test program made, removed when it exits.
+struct MadeFolders {
+  std::vector<std::filesystem::path> folders;
+  ~MadeFolders() {
+    std::error_code ec;
+    for (const auto& f : folders) std::filesystem::remove_all(f, ec);
+  }
+};
+inline MadeFolders& Made() {
+  static MadeFolders made;
+  return made;
+}
+
+// One folder per process: CTest runs the tests of one suite in parallel processes.
 inline std::filesystem::path TestFolder(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("vodovi_schema_" + name);
+  std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("vodovi_schema_" + name + "_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  Made().folders.push_back(dir);
   return dir;
 }
 
