@@ -62,6 +62,8 @@ std::string UsageText() {
          "  vodovi-sim action DB --browse N --action GUID|NAME [--current ID] [--marked ID,ID,...]\n"
          "                       [--save-log FILE] [--save-states all|ok|errwarn|err] [--attachment PATH]\n"
          "  vodovi-sim journal DB\n"
+         "init --demo: the demo data, the plug-in installed by its installation (browse 871,\n"
+         "  command -3, with --now and the answers given), then the buyers' settings\n"
          "action names: the action's GUID, its system or handler name (ActionExportEdiFak,\n"
          "  ExportEdiInvoices), or its caption in TabExtKom (\"Export faktury EDI\")\n"
          "common options:\n"
