@@ -216,7 +216,9 @@ TEST(VyberFormatu, HeadlessAnswerChoosesOrCancels) {
       ::unsetenv("VODOVI_ANSWER_FORMAT");
     EXPECT_EQ(TfrmVyberFormatu::go(4, Vodovi(host.get())), c.result) << (c.answer ? c.answer : "-");
     EXPECT_EQ(host->runSqlLog().size(), c.batches) << (c.answer ? c.answer : "-");
-    if (c.result) EXPECT_EQ(host->runSqlLog()[0], TfrmVyberFormatu::VyberBatch(4, std::string(c.answer) == "8"));
+    if (c.result) {
+      EXPECT_EQ(host->runSqlLog()[0], TfrmVyberFormatu::VyberBatch(4, std::string(c.answer) == "8"));
+    }
     EXPECT_EQ(host->errors().size(), c.failingBatch ? 1u : 0u);
   }
   ::unsetenv("VODOVI_ANSWER_FORMAT");

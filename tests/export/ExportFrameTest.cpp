@@ -110,7 +110,9 @@ TEST_F(ExportFrame, CounterPrefixAndExtensionMakeTheFileName) {
                   {"Directory", caseDir.str() + "/"}}));
     EXPECT_EQ(caseDir.files(), std::vector<std::string>{c.name});
     EXPECT_EQ(host->runSqlLog(), std::vector<std::string>{stamp(c.stored)});
-    if (c.odstranit) EXPECT_EQ(ReadFile(caseDir.slash() + c.name), "UNB+Dod\xE1vka'UNZ+1+X'");
+    if (c.odstranit) {
+      EXPECT_EQ(ReadFile(caseDir.slash() + c.name), "UNB+Dod\xE1vka'UNZ+1+X'");
+    }
   }
 }
 

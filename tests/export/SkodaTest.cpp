@@ -274,8 +274,8 @@ TEST_F(Skoda, ArchiveHoldsTheMessageAndTheAttachment) {
   EXPECT_TRUE(EdifactValid(message));
   EXPECT_EQ(entry(1), "%PDF-1.4 test");
   zip_close(z);
-  if (std::system("command -v unzip >/dev/null 2>&1") == 0)
-    EXPECT_EQ(std::system(("unzip -tq '" + zipPath + "' >/dev/null").c_str()), 0);
+  // The standard unzip tool (installed by the setup) must accept the archive.
+  EXPECT_EQ(std::system(("unzip -tq '" + zipPath + "' >/dev/null").c_str()), 0);
   EXPECT_EQ(CapturedLog::lines(), std::vector<std::string>{"OK\tFV230001\tExportováno"});
 }
 
