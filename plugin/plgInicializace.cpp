@@ -43,14 +43,16 @@ void PopisDefinice() {}
 
 std::string plgDotazSadyIkonek(const std::string& systemovaDatabaze) {
   bool prosty = !systemovaDatabaze.empty() && plgJePlatnyIdentifikator(systemovaDatabaze);
-  std::string jmeno = systemovaDatabaze;
-  if (!prosty) {
-    jmeno = "[";
+  std::string jmeno;
+  if (prosty) {
+    jmeno = systemovaDatabaze;
+  } else {
+    jmeno.push_back('[');
     for (char c : systemovaDatabaze) {
-      jmeno += c;
-      if (c == ']') jmeno += ']';
+      jmeno.push_back(c);
+      if (c == ']') jmeno.push_back(']');
     }
-    jmeno += "]";
+    jmeno.push_back(']');
   }
   return "SELECT SadaIkonek FROM " + jmeno + "..TabUserCfg WHERE LoginName = SUSER_SNAME()";
 }

@@ -2,7 +2,6 @@
 #include "simhost/SqlText.h"
 
 #include <cctype>
-#include <regex>
 
 namespace simhost {
 
@@ -27,9 +26,40 @@ bool IsPlainIdentifier(const std::string& name) {
   return true;
 }
 
+// NAME, NAME(n), NAME(n,m) or NAME(MAX), with optional blanks inside the parentheses
+// and one optional blank before them.
 bool IsColumnType(const std::string& type) {
-  static const std::regex pattern(R"(^[A-Za-z][A-Za-z0-9_]*( ?\(\s*([0-9]+(\s*,\s*[0-9]+)?|[Mm][Aa][Xx])\s*\))?$)");
-  return std::regex_match(type, pattern);
+  size_t i = 0;
+  const auto at = [&](size_t k) { return k < type.size() ? static_cast<unsigned char>(type[k]) : 0u; };
+  const auto blanks = [&] {
+    while (std::isspace(at(i))) ++i;
+  };
+  const auto digits = [&] {
+    const size_t from = i;
+    while (std::isdigit(at(i))) ++i;
+    return i > from;
+  };
+  if (!std::isalpha(at(0))) return false;
+  while (std::isalnum(at(i)) || at(i) == '_') ++i;
+  if (i == type.size()) return true;
+  if (at(i) == ' ') ++i;
+  if (at(i) != '(') return false;
+  ++i;
+  blanks();
+  if (type.size() - i >= 3 && std::toupper(at(i)) == 'M' && std::toupper(at(i + 1)) == 'A' &&
+      std::toupper(at(i + 2)) == 'X') {
+    i += 3;
+  } else {
+    if (!digits()) return false;
+    blanks();
+    if (at(i) == ',') {
+      ++i;
+      blanks();
+      if (!digits()) return false;
+    }
+  }
+  blanks();
+  return at(i) == ')' && i + 1 == type.size();
 }
 
 }  // namespace simhost
