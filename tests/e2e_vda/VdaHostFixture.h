@@ -28,7 +28,7 @@ class VdaHostTest : public ::testing::Test {
   static SimRun Run(std::vector<std::string> args, const std::string& input = {});
   // Runs a batch against the test's database; fails the test when it fails.
   void Sql(const std::string& batch) const;
-  // The first column of the query's rows, one value per line.
+  // The first column of the query's rows, comma-separated, with a line end.
   std::string Ids(const std::string& query) const;
   // ID of the document with this ParovaciZnak.
   std::string DocumentId(const std::string& parovaciZnak) const;
