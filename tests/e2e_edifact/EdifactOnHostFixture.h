@@ -32,7 +32,9 @@ inline std::string Lines(const std::vector<std::string>& segments) {
 
 class EdifactOnHost : public ::testing::Test {
  protected:
-  static constexpr const char* kNow = "2026-12-14T09:30:00";
+  // The host clock of every run: a day that is not the machine's, so that dates
+  // taken from the machine clock instead of the host's show.
+  static constexpr const char* kNow = "2027-01-04T07:05:00";
 
   void SetUp() override {
     char pattern[] = "/tmp/e2e-edifact-XXXXXX";

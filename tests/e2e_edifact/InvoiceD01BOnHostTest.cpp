@@ -9,7 +9,7 @@ namespace {
 // č fitted into ISO 8859-1, VAT total in euros.
 const std::vector<std::string> kD01BInvoice = {
     "UNA:+.? '",
-    "UNB+UNOC:3+O0013004711:14+8590000000301:14+261214:0930+FE2600125'",
+    "UNB+UNOC:3+O0013004711:14+8590000000301:14+270104:0705+FE2600125'",
     "UNH+FE2600125+INVOIC:D:01B:UN:EAN010'",
     "BGM+380+FE2600125+9'",
     "DTM+137:20261211:102'",
@@ -68,7 +68,7 @@ const std::vector<std::string> kD01BInvoice = {
 // Credit note DB2600010 in CZK: no tax point date, order or delivery note.
 const std::vector<std::string> kD01BCreditNote = {
     "UNA:+.? '",
-    "UNB+UNOC:3+O0013004711:14+8590000000301:14+261214:0930+DB2600010'",
+    "UNB+UNOC:3+O0013004711:14+8590000000301:14+270104:0705+DB2600010'",
     "UNH+DB2600010+INVOIC:D:01B:UN:EAN010'",
     "BGM+381+DB2600010+9'",
     "DTM+137:20261212:102'",
@@ -124,7 +124,7 @@ TEST_F(EdifactOnHost, InvoiceD01BExportsInvoiceAndCreditNote) {
     EXPECT_EQ(Value(std::string("SELECT CONVERT(VARCHAR(19), e._DatumExpEDI, 120) FROM TabDokladyZbozi_EXT e "
                                 "INNER JOIN TabDokladyZbozi d ON d.ID=e.ID WHERE d.ParovaciZnak=N'") +
                     step.document + "'"),
-              "2026-12-14 09:30:00");
+              "2027-01-04 07:05:00");
   }
   EXPECT_EQ(FilesWritten().size(), 2u);
 }

@@ -52,7 +52,7 @@ INSERT TabPohybyZbozi(IDDoklad, DruhPohybuZbo, Poradi, IDZboSklad, Nazev1, MJ, M
 // Invoice FE2600124 by the segment tables of the D96A format: no UNA, texts
 // upper-cased into the level A repertoire, a character outside it as "??".
 const std::vector<std::string> kD96Invoice = {
-    "UNB+UNOA:3+O0013004711+O0013000201+261214:0930+FE2600124'",
+    "UNB+UNOA:3+O0013004711+O0013000201+270104:0705+FE2600124'",
     "UNH+FE2600124+INVOIC:D:96A:UN:A14051'",
     "BGM+380+FE2600124+9'",
     "DTM+137:20261211:102'",
@@ -138,5 +138,5 @@ TEST_F(EdifactOnHost, InvoiceD96ExportsTheInvoiceAndNothingForTheCreditNote) {
   EXPECT_EQ(Value("SELECT e._EDIFV_NumMsg FROM TabCisOrg_EXT e INNER JOIN TabCisOrg o ON o.ID=e.ID WHERE o.CisloOrg=201"), "1");
   EXPECT_EQ(Value("SELECT d.ParovaciZnak + N' ' + CONVERT(VARCHAR(19), e._DatumExpEDI, 120) FROM TabDokladyZbozi d "
                   "INNER JOIN TabDokladyZbozi_EXT e ON e.ID=d.ID WHERE e._DatumExpEDI IS NOT NULL"),
-            "FE2600124 2026-12-14 09:30:00");
+            "FE2600124 2027-01-04 07:05:00");
 }

@@ -27,7 +27,7 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 // Invoice FE2600125: the order number as stored, its č as ISO 8859-2 byte E8.
 const std::vector<std::string> kSportisimoInvoice = Join({
     {"UNA:+.? '",
-     "UNB+UNOD:3+O0013004711:14+8590000000401:14+261214:0930+FE2600125'",
+     "UNB+UNOD:3+O0013004711:14+8590000000401:14+270104:0705+FE2600125'",
      "UNH+FE2600125+INVOIC:D:01B:UN:EAN011'",
      "BGM+380+FE2600125+9'",
      "DTM+137:20261211:102'",
@@ -95,7 +95,7 @@ const std::vector<std::string> kSportisimoInvoice = Join({
 // Credit note DB2600010 in CZK: empty note texts still written, no order or delivery note.
 const std::vector<std::string> kSportisimoCreditNote = Join({
     {"UNA:+.? '",
-     "UNB+UNOD:3+O0013004711:14+8590000000401:14+261214:0930+DB2600010'",
+     "UNB+UNOD:3+O0013004711:14+8590000000401:14+270104:0705+DB2600010'",
      "UNH+DB2600010+INVOIC:D:01B:UN:EAN011'",
      "BGM+381+DB2600010+9'",
      "DTM+137:20261212:102'",
@@ -162,7 +162,7 @@ TEST_F(EdifactOnHost, SportisimoExportsInvoiceAndCreditNote) {
     EXPECT_EQ(Value(std::string("SELECT CONVERT(VARCHAR(19), e._DatumExpEDI, 120) FROM TabDokladyZbozi_EXT e "
                                 "INNER JOIN TabDokladyZbozi d ON d.ID=e.ID WHERE d.ParovaciZnak=N'") +
                     step.document + "'"),
-              "2026-12-14 09:30:00");
+              "2027-01-04 07:05:00");
   }
   EXPECT_EQ(FilesWritten().size(), 2u);
 }
