@@ -21,7 +21,7 @@ const PorscheCase kCases[] = {
     {"Variant70264518", false, "70264518", "O0013", "SB471", "OBJ-4711"},
 };
 
-// A kBuyer of format 6 with message counter 7, a delivery note for the first
+// A buyer of format 6 with message counter 7, a delivery note for the first
 // item, a contract with the customer's article number and a call-off term;
 // a CZK credit note without order number or note.
 const char* kPorscheData = R"SQL(
