@@ -101,6 +101,8 @@ class Scanner {
         return v;
       }
       v += c;
+      // Advance takes a CR LF pair as one line break; the literal keeps both characters.
+      if (c == '\r' && Peek(1) == '\n') v += '\n';
       Advance();
     }
   }

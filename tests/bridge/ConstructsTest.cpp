@@ -152,6 +152,7 @@ const Case kCases[] = {
     {"LeftRightSubstring", "SELECT LEFT(N'abcdef', 2), RIGHT(N'abcdef', 2), SUBSTRING(N'abc', -1, 3), SUBSTRING(N'žluťoučký', 2, 3)",
      {{"ab", "ef", "a", "luť"}}},
     {"LenIgnoresTrailingSpaces", "SELECT LEN(N'ab  '), LEN(N'  ab'), LEN(NULL)", {{"2", "4", "NULL"}}},
+    {"LiteralKeepsCrLf", "SELECT LEN(N'a\r\nb'), LEN(N'a\rb'), LEN(N'a\nb')", {{"4", "3", "3"}}},
     {"TrimAndUpper", "SELECT LTRIM(RTRIM(N'  x y  ')), UPPER(N'příliš'), LOWER(N'ŽLUŤ')", {{"x y", "PŘÍLIŠ", "žluť"}}},
     {"ReplaceIsCaseInsensitive", "SELECT REPLACE(N'AbcABCabc', N'abc', N'-')", {{"---"}}},
     {"ReplaceCrLfOfNote",
