@@ -119,7 +119,7 @@ INSERT TabMJ(Kod, Nazev) VALUES(N'kg', N'kilogram')
 INSERT TabMJ_EXT(ID, _EDIFV_MJ) SELECT ID, N'PCE' FROM TabMJ WHERE Kod=N'ks'
 INSERT TabPenezniUstavy(KodUstavu, NazevUstavu, SWIFTUstavu) VALUES(N'0300', N'Československá obchodní banka, a. s.', N'CEKOCZPP')
 INSERT TabCisOrg(CisloOrg, Nazev, Firma, UliceSCisly, Misto, PSC, IdZeme, ICO, DIC)
-  VALUES(0, N'Kovárna Šťastný', N'Kovárna Šťastný s.r.o.', N'Průmyslová 1234/7', N'Uherský Brod', N'688 01', N'CZ', N'26871319', N'CZ26871319')
+  VALUES(0, N'Kovárna Šťastný', N'Kovárna Šťastný – výkovky s.r.o.', N'Průmyslová 1234/7', N'Uherský Brod', N'688 01', N'CZ', N'26871319', N'CZ26871319')
 INSERT TabCisOrg_EXT(ID, _EDIOdetteID, _EDIIdentifikatorDodavatele) SELECT ID, N'O0013004711', N'SB47102' FROM TabCisOrg WHERE CisloOrg=0
 INSERT TabBankSpojeni(IDOrg, IDUstavu, IBANElektronicky, Prednastaveno) SELECT ID, 1, N'CZ6503000000000123456789', 1 FROM TabCisOrg WHERE CisloOrg=0
 INSERT TabKmenZbozi(SkupZbo, RegCis, Nazev1) VALUES(N'100', N'KRY-3310', N'Kryt převodovky')

@@ -25,7 +25,7 @@ SET @dlp = SCOPE_IDENTITY()
 INSERT TabDokladyZbozi(DruhPohybuZbo, RadaDokladu, PoradoveCislo, ParovaciZnak, CisloOrg, IDBankSpoj, DatPorizeni, DUZP, Splatnost,
   Mena, Kurz, JednotkaMeny, DatumKurzu, NavaznaObjednavka, SazbaDPH, SumaValBezDPH, SumaVal, SumaValPoZao, SumaKcPoZao, Poznamka, Text1)
   VALUES(13, N'100', 125, N'FE2600125', )SQL" + org + R"SQL(, 1, '2026-12-11T13:05:00', '2026-12-10', '2027-01-10',
-  N'EUR', 25.125, 1, '2026-12-09', N'OBJ/2026/č.88', 21, 230, 257.3, 257.3, 6465,
+  N'EUR', 25.125, 1, '2026-12-09', N'OBJ/2026–č.88', 21, 230, 257.3, 257.3, 6465,
   N'Dodávka „na sklad“: paleta 1/2; fakturujeme 100 %', N'Převzal: Jan Novák')
 SET @fa = SCOPE_IDENTITY()
 INSERT TabPohybyZbozi(IDDoklad, DruhPohybuZbo, Poradi, IDZboSklad, IDOldPolozka, Nazev1, MJ, Mnozstvi, SazbaDPH,

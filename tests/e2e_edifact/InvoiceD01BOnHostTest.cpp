@@ -6,7 +6,8 @@
 namespace {
 
 // Invoice FE2600125: texts at level B, the order number as stored with its
-// č fitted into ISO 8859-1, VAT total in euros.
+// č fitted into ISO 8859-1 and its dash, which no ISO 8859 code page holds,
+// as "??"; VAT total in euros.
 const std::vector<std::string> kD01BInvoice = {
     "UNA:+.? '",
     "UNB+UNOC:3+O0013004711:14+8590000000301:14+270104:0705+FE2600125'",
@@ -19,7 +20,7 @@ const std::vector<std::string> kD01BInvoice = {
     "FTX+AAK++ST1++EN'",
     "RFF+DQ:DL2600079:'",
     "DTM+171:20261205:102'",
-    "RFF+ON:OBJ/2026/c.88:'",
+    "RFF+ON:OBJ/2026??c.88:'",
     "NAD+SE+SB47102::9'",
     "NAD+BY+8591234000017::9'",
     "TAX+7+VAT+++:::21.00'",

@@ -68,13 +68,14 @@ INSERT TabPohybyZbozi(IDDoklad, DruhPohybuZbo, Poradi, IDZboSklad, Nazev1, MJ, M
 INSERT TabOZSumaceCen(IDDoklad, Poradi, SazbaDPH, CbezDPHValOZ, CDPHValOZ, CsDPHValOZ) VALUES(@fa, 1, 21, 314, 65.94, 379.94)
 )SQL";
 
-// Names go out as stored, fitted into ISO 8859-1: á and ý stay, Š and ť lose their marks.
+// Names go out as stored, fitted into ISO 8859-1: á and ý stay, Š and ť lose
+// their marks, the en dash that the code page lacks becomes "??".
 std::string Seller(const std::string& supplier) {
-  return supplier + "::92++Kov\xE1rna Stastn\xFD s.r.o.+Prumyslova 1234/7+Uhersky Brod++68801+CZ'";
+  return supplier + "::92++Kov\xE1rna Stastn\xFD ?? v\xFDkovky s.r.o.+Prumyslova 1234/7+Uhersky Brod++68801+CZ'";
 }
 const std::string kBuyer = "107::91++Dr. Ing. h.c. F. Porsche AG+Porscheplatz 1+Stuttgart-Zuffenhausen++70435+DE'";
 const std::string kBank =
-    "FII+RH+CZ6503000000000123456789:Kov\xE1rna Stastn\xFD s.r.o.+::CEKOCZPP:17::::Ceskoslovenska obchodni banka, a. s.'";
+    "FII+RH+CZ6503000000000123456789:Kov\xE1rna Stastn\xFD ?? v\xFDkovky s.r.o.+::CEKOCZPP:17::::Ceskoslovenska obchodni banka, a. s.'";
 
 // The interchange of invoice FE2600123 by the segment tables of the Porsche format.
 std::string ExpectedPorsche(const PorscheCase& c) {

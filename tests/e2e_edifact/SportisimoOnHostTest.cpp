@@ -13,7 +13,7 @@ const std::vector<std::string> kParties = {
     "RFF+GN:26871320'",
     "NAD+DP+SB47102::9'",
     "NAD+IV+SB47102::9'",
-    "NAD+SU+SB47102::92++Kovarna Stastny s.r.o.+Prumyslova 1234/7+Uhersky Brod++688 01'",
+    "NAD+SU+SB47102::92++Kovarna Stastny ?? vykovky s.r.o.+Prumyslova 1234/7+Uhersky Brod++688 01'",
     "RFF+VA:CZ26871319'",
     "RFF+GN:26871319'",
 };
@@ -24,7 +24,8 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
   return all;
 }
 
-// Invoice FE2600125: the order number as stored, its č as ISO 8859-2 byte E8.
+// Invoice FE2600125: the order number as stored, its č as ISO 8859-2 byte E8,
+// its en dash as "??".
 const std::vector<std::string> kSportisimoInvoice = Join({
     {"UNA:+.? '",
      "UNB+UNOD:3+O0013004711:14+8590000000401:14+270104:0705+FE2600125'",
@@ -35,7 +36,7 @@ const std::vector<std::string> kSportisimoInvoice = Join({
      "ALI+CZ'",
      "FTX+AAI+++Dodavka ??na sklad???: paleta 1/2; fakturujeme 100 %'",
      "FTX+ZZZ+++Prevzal?: Jan Novak'",
-     "RFF+ON:OBJ/2026/\xE8.88:'",
+     "RFF+ON:OBJ/2026??\xE8.88:'",
      "RFF+DQ:DL2600079:'",
      "DTM+171:20261205:102'"},
     kParties,
