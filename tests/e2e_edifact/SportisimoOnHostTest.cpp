@@ -167,3 +167,15 @@ TEST_F(EdifactOnHost, SportisimoExportsInvoiceAndCreditNote) {
   }
   EXPECT_EQ(FilesWritten().size(), 2u);
 }
+
+TEST_F(EdifactOnHost, SportisimoWritesOneLineWhenTheBuyerAsksForIt) {
+  Sql(InvoiceD01BData(401, 4));
+  Sql("UPDATE e SET _OdstranitCRLF=1 FROM TabCisOrg_EXT e INNER JOIN TabCisOrg o ON o.ID=e.ID WHERE o.CisloOrg=401");
+
+  ASSERT_EQ(Export({"DB2600010"}).exitCode, 0);
+  std::string oneLine;
+  for (const auto& segment : kSportisimoCreditNote) oneLine += segment;
+  const std::string bytes = Bytes(edi_ / "401_00042_DB2600010.GlobInvoice");
+  EXPECT_EQ(bytes, oneLine);
+  EXPECT_TRUE(EdifactValid(bytes));
+}
