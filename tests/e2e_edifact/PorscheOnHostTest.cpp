@@ -15,6 +15,8 @@ struct PorscheCase {
   const char* order;     // RFF+ON
 };
 
+void PrintTo(const PorscheCase& c, std::ostream* os) { *os << c.name; }
+
 const PorscheCase kCases[] = {
     {"WithoutCallOffLink", false, "26871319", "O0013004711", "SB47102", "OBJ-4711"},
     {"WithCallOffLink", true, "26871319", "O0013004711", "SB47102", "K-5500123"},
