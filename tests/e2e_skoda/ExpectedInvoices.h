@@ -87,7 +87,7 @@ inline std::string InvoiceFV2600001(const std::string& ownIco, const Segments& g
 }
 
 // FV2600002, EUR at 25.125: no tax point date, no due date.
-inline Segments HeaderFV2600002() {
+inline Segments HeaderFV2600002(const std::string& ownIco = "26871319") {
   return Segments{"UNB+UNOB:3+O0013004711+O0013000102+261214:0930+FV2600002'",
                   "UNH+FV2600002+INVOIC:D:07A:UN:GIS013'",
                   "BGM+380+FV2600002+9'",
@@ -98,8 +98,19 @@ inline Segments HeaderFV2600002() {
                   "NAD+BY+102::91++SKODA AUTO a.s.+Kvasiny 125+Kvasiny++517 02'",
                   "RFF+XA:00177041'",
                   "RFF+VA:CZ00177041'"} +
-         Supplier("SUP-4712", "26871319") +
+         Supplier("SUP-4712", ownIco) +
          Segments{"CUX+2:EUR:4'", "CUX+3:CZK:3++25.12500'", "DTM+134:20261211:102'"};
+}
+
+// Both currencies; blocks of the reduced, then the standard rate.
+inline Segments SummaryFV2600002() {
+  return {
+      "UNS+S'", "MOA+77:331.60::4'", "MOA+77:8331.45::3'", "MOA+125:280.00::4'", "MOA+125:7035.00::3'",
+      "MOA+176:51.60::4'", "MOA+176:1296.45::3'", "MOA+165:0.00::4'", "MOA+109:22.40::4'",
+      "TAX+7+VAT+++:::12.00+L'", "MOA+124:9.60::4'", "MOA+125:80.00::4'",
+      "TAX+7+VAT+++:::12.00+L'", "MOA+124:241.20::3'", "MOA+125:2010.00::3'",
+      "TAX+7+VAT+++:::21.00+S'", "MOA+124:42.00::4'", "MOA+125:200.00::4'",
+      "TAX+7+VAT+++:::21.00+S'", "MOA+124:1055.25::3'", "MOA+125:5025.00::3'"};
 }
 
 // Fictitious mode: one item per VAT summary line (21 % first by its ID, then
@@ -112,15 +123,23 @@ inline std::string InvoiceFV2600002Fictitious() {
       "LIN+2++Z-2611Kvasiny, hala 4:IN'", "QTY+47:1.000:C62'", "MOA+38:80.00'", "PYT+1'", "PCD+12:20.00'",
       "MOA+52:20.00'", "PRI+AAB:80.00::CON:1'", "RFF+ON:OBJ-7720'", "RFF+AAK:0'", "DTM+171:00000000:102'",
       "TAX+7+VAT+++:::12.00'", "MOA+124:9.60'"};
-  const Segments summary = {
-      "UNS+S'", "MOA+77:331.60::4'", "MOA+77:8331.45::3'", "MOA+125:280.00::4'", "MOA+125:7035.00::3'",
-      "MOA+176:51.60::4'", "MOA+176:1296.45::3'", "MOA+165:0.00::4'", "MOA+109:22.40::4'",
-      "TAX+7+VAT+++:::12.00+L'", "MOA+124:9.60::4'", "MOA+125:80.00::4'",
-      "TAX+7+VAT+++:::12.00+L'", "MOA+124:241.20::3'", "MOA+125:2010.00::3'",
-      "TAX+7+VAT+++:::21.00+S'", "MOA+124:42.00::4'", "MOA+125:200.00::4'",
-      "TAX+7+VAT+++:::21.00+S'", "MOA+124:1055.25::3'", "MOA+125:5025.00::3'"};
   // 18 header, 2 x 12 item and 21 summary lines before UNT.
-  return Interchange(HeaderFV2600002() + items + summary + Segments{"UNT+63+FV2600002'", "UNZ+1+FV2600002'"});
+  return Interchange(HeaderFV2600002() + items + SummaryFV2600002() + Segments{"UNT+63+FV2600002'", "UNZ+1+FV2600002'"});
+}
+
+// FV2600002 as an ordinary Global Invoice: its two real goods items, no
+// delivery place (the document has no PopisDodavky).
+inline std::string InvoiceFV2600002(const std::string& ownIco) {
+  const Segments items = {
+      "LIN+1++DRZ-1001:IN'", "IMD+++:::Drzak motoru'", "QTY+47:2.000:PCE'", "MOA+38:200.00'", "PYT+1'",
+      "PCD+12:0.00'", "MOA+52:0.00'", "PRI+AAB:100.00::CON:1'", "RFF+ON:OBJ-7720'", "RFF+AAK:0'",
+      "DTM+171:00000000:102'", "TAX+7+VAT+++:::21.00'", "MOA+124:42.00'",
+      "LIN+2++TES-2040:IN'", "IMD+++:::Tesneni vika'", "QTY+47:4.000:PCE'", "MOA+38:80.00'", "PYT+1'",
+      "PCD+12:20.00'", "MOA+52:20.00'", "PRI+AAB:20.00::CON:1'", "RFF+ON:OBJ-7720'", "RFF+AAK:0'",
+      "DTM+171:00000000:102'", "TAX+7+VAT+++:::12.00'", "MOA+124:9.60'"};
+  // 18 header, 2 x 13 item and 21 summary lines before UNT.
+  return Interchange(HeaderFV2600002(ownIco) + items + SummaryFV2600002() +
+                     Segments{"UNT+65+FV2600002'", "UNZ+1+FV2600002'"});
 }
 
 // The real items of FV2600002 in the customer variant (also for format 8): the

@@ -42,6 +42,11 @@ std::map<std::string, std::string> FilesByName(const std::filesystem::path& dir)
   return files;
 }
 
+// Buyer 101 wants its messages zipped together with an attachment.
+void ArchiveWithAttachment(FreshHost& h) {
+  h.Sql("UPDATE TabCisOrg_EXT SET _ArchivSPrilohou=1 WHERE ID=(SELECT ID FROM TabCisOrg WHERE CisloOrg=101)");
+}
+
 class SkodaEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(host.Prepare()); }
@@ -66,9 +71,9 @@ class SkodaEndToEnd : public ::testing::Test {
         "LEFT JOIN TabCisOrg_EXT e ON e.ID=co.ID WHERE co.CisloOrg=" + std::to_string(cisloOrg));
   }
   void SetOwnIco(const std::string& ico) { host.Sql("UPDATE TabCisOrg SET ICO=N'" + ico + "' WHERE CisloOrg=0"); }
-  CommandResult ExportAllThree(std::vector<std::string> extra = {kYesToExport}) {
+  CommandResult ExportAllThree(std::vector<std::string> answers = {kYesToExport}) {
     std::vector<std::string> args;
-    for (const auto& a : extra) args.insert(args.end(), {"--answer", a});
+    for (const auto& a : answers) args.insert(args.end(), {"--answer", a});
     return host.Export("FV2600001", "FV2600001,FV2600002,FV2600003", args);
   }
 
@@ -142,20 +147,47 @@ TEST_F(SkodaEndToEnd, FormatChoiceCancelledExportsNothingAndShowsNoLog) {
   EXPECT_EQ(Stamps(), "-,-,-");
 }
 
-TEST_F(SkodaEndToEnd, FormatChoiceFictitiousSetsTheCurrentBuyerAndExportsWithIt) {
+struct FormatChoiceCase {
+  const char* name;
+  const char* answer;         // the button pressed: format 0 or 8
+  const char* current;        // the document whose buyer gets the choice
+  int buyer;
+  const char* storedFormat;   // format 0 is stored as NULL
+  const char* file;           // below the test folder
+  std::string (*expected)();
+  const char* counters;       // buyers 101, 102, 103 after the run
+};
+
+void PrintTo(const FormatChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class FormatChoice : public SkodaEndToEnd, public ::testing::WithParamInterface<FormatChoiceCase> {};
+
+TEST_P(FormatChoice, StoresTheChoiceOnTheCurrentBuyerAndExportsWithIt) {
+  const FormatChoiceCase& c = GetParam();
   SetOwnIco("64190732");
-  const CommandResult r = host.Export("FV2600001", "", {"--answer", kYesToExport, "--answer", "format=8"});
+  const CommandResult r =
+      host.Export(c.current, "", {"--answer", kYesToExport, "--answer", std::string("format=") + c.answer});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "OK\tFV2600001\tExportováno\nOK 1  WARN 0  ERR 0\n");
-  EXPECT_EQ(BuyerFormat(101), "8");
-  EXPECT_EQ(BuyerFormat(102), "8");
+  EXPECT_EQ(r.out, std::string("OK\t") + c.current + "\tExportováno\nOK 1  WARN 0  ERR 0\n");
+  EXPECT_EQ(BuyerFormat(c.buyer), c.storedFormat);
+  EXPECT_EQ(BuyerFormat(c.buyer == 101 ? 102 : 101), c.buyer == 101 ? "8" : "0");  // no other buyer changes
   EXPECT_EQ(BuyerFormat(103), "9");
-  EXPECT_EQ(ReadBytes(InvoiceFile()), InvoiceFV2600001Fictitious("64190732"));
-  EXPECT_EQ(Counters(), "42,99999,-");
+  EXPECT_EQ(ReadBytes(host.dir() / c.file), c.expected());
+  EXPECT_EQ(Counters(), c.counters);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    OwnNumber64190732, FormatChoice,
+    ::testing::Values(
+        FormatChoiceCase{"FictitiousForAFormat0Buyer", "8", "FV2600001", 101, "8",
+                         "f0/101_00042_FV2600001.GlobInvoice", [] { return InvoiceFV2600001Fictitious("64190732"); },
+                         "42,99999,-"},
+        FormatChoiceCase{"OrdinaryForAFormat8Buyer", "0", "FV2600002", 102, "NULL", "f8/GI_102_00001_FV2600002.edi",
+                         [] { return InvoiceFV2600002("64190732"); }, "41,1,-"}),
+    [](const ::testing::TestParamInfo<FormatChoiceCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SkodaEndToEnd, ArchiveWithAttachmentOpensWithUnzip) {
-  host.Sql("UPDATE TabCisOrg_EXT SET _ArchivSPrilohou=1 WHERE ID=(SELECT ID FROM TabCisOrg WHERE CisloOrg=101)");
+  ArchiveWithAttachment(host);
   const std::filesystem::path attachment = host.dir() / "dodaci-list.pdf";
   const std::string pdf = "%PDF-1.4\n% dodaci list DL2600017\n%%EOF\n";
   std::ofstream(attachment, std::ios::binary) << pdf;
@@ -184,7 +216,7 @@ TEST_F(SkodaEndToEnd, ArchiveWithAttachmentOpensWithUnzip) {
 }
 
 TEST_F(SkodaEndToEnd, ArchiveWithoutAttachmentFailsTheDocumentAndWritesNothing) {
-  host.Sql("UPDATE TabCisOrg_EXT SET _ArchivSPrilohou=1 WHERE ID=(SELECT ID FROM TabCisOrg WHERE CisloOrg=101)");
+  ArchiveWithAttachment(host);
   const CommandResult r = host.Export("FV2600001", "", {"--answer", kYesToExport});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.rfind("ERR\tFV2600001\tNebyl vybrán soubor přílohy.", 0), 0u) << r.out;
@@ -193,14 +225,21 @@ TEST_F(SkodaEndToEnd, ArchiveWithoutAttachmentFailsTheDocumentAndWritesNothing) 
   EXPECT_EQ(Stamps(), "-,-,-");
 }
 
+// With the archive too: its entries' dates must come from the host's clock as well.
 TEST_F(SkodaEndToEnd, PinnedClockMakesTwoFreshDatabasesWriteTheSameBytes) {
-  ASSERT_EQ(ExportAllThree().exitCode, 0);
   FreshHost other;
   ASSERT_NO_FATAL_FAILURE(other.Prepare());
-  ASSERT_EQ(other.Export("FV2600001", "FV2600001,FV2600002,FV2600003", {"--answer", kYesToExport}).exitCode, 0);
-
+  for (FreshHost* h : {&host, &other}) {
+    ArchiveWithAttachment(*h);
+    const std::filesystem::path attachment = h->dir() / "dodaci-list.pdf";
+    std::ofstream(attachment, std::ios::binary) << "%PDF-1.4\n%%EOF\n";
+    const CommandResult r = h->Export("FV2600001", "FV2600001,FV2600002,FV2600003",
+                                      {"--answer", kYesToExport, "--attachment", attachment.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
   const auto first = FilesByName(host.dir());
   EXPECT_EQ(first.size(), 2u);
+  EXPECT_EQ(first.count("f0/101_00042_FV2600001.GlobInvoice.zip"), 1u);
   EXPECT_EQ(FilesByName(other.dir()), first);
 }
 
