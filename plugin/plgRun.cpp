@@ -11,6 +11,7 @@
 #include "plugin/plgKonfig.h"
 #include "plugin/plgKontrolaVerzi.h"
 #include "plugin/plgSpravaPluginu.h"
+#include "plugin/plgVerze.h"
 #include "plugin/plgUiAdopce.h"
 
 namespace {
@@ -128,7 +129,12 @@ void plgRunHostitele(const Vodovi& vodovi) {
   plgKontrolaNizsiVerze(stav, k);
 
   if (spravaPluginu && (extAkce == -1 || extAkce == -3)) {
-    TfrmInstalace::ShowModalEx(vodovi, extAkce == -3);
+    const int vysledek = TfrmInstalace::ShowModalEx(vodovi, extAkce == -3);
+    // Nobody watches an automatic installation: one that stopped (its step
+    // journalled as ERROR, ZmenyOK left 0) must not report success to the host.
+    if (extAkce == -3 && vysledek != 1)
+      plgKontrolaNainstalovano(TplgStavInstalace{VerzeDvanactimistna(plgVerzePluginu), false, TplgStavVerze::Aktualni},
+                               k);
     return;
   }
   plgKontrolaNainstalovano(stav, k);

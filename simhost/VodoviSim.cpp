@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "simhost/ActionLookup.h"
 #include "simhost/CommandLine.h"
@@ -106,14 +109,37 @@ int runJournal(const Invocation& inv, ProgramStreams& io) {
 }
 
 // What the plug-in reads from its environment in a run started by this host.
-void exportPluginEnvironment(const Invocation& inv, const ProgramStreams& io) {
-  for (const auto& a : inv.answers) setenv(AnswerEnvironmentName(a.key).c_str(), a.value.c_str(), 1);
-  if (inv.saveLog) setenv("VODOVI_SAVE_LOG", inv.saveLog->c_str(), 1);
-  if (inv.saveStates) setenv("VODOVI_SAVE_STATES", inv.saveStates->c_str(), 1);
-  if (inv.attachment) setenv("VODOVI_ANSWER_ATTACHMENT", inv.attachment->c_str(), 1);
-  if (inv.xx) setenv("VODOVI_HOST_XX", "1", 1);
-  if (!io.inIsTerminal) setenv("VODOVI_HEADLESS", "1", 1);
-}
+// The previous values come back when the run ends, so that one run's answers
+// never answer the next run of the same process.
+class PluginEnvironment {
+ public:
+  PluginEnvironment(const Invocation& inv, const ProgramStreams& io) {
+    for (const auto& a : inv.answers) set(AnswerEnvironmentName(a.key), a.value);
+    if (inv.saveLog) set("VODOVI_SAVE_LOG", *inv.saveLog);
+    if (inv.saveStates) set("VODOVI_SAVE_STATES", *inv.saveStates);
+    if (inv.attachment) set("VODOVI_ANSWER_ATTACHMENT", *inv.attachment);
+    if (inv.xx) set("VODOVI_HOST_XX", "1");
+    if (!io.inIsTerminal) set("VODOVI_HEADLESS", "1");
+  }
+  PluginEnvironment(const PluginEnvironment&) = delete;
+  PluginEnvironment& operator=(const PluginEnvironment&) = delete;
+  ~PluginEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  void set(const std::string& name, const std::string& value) {
+    const char* old = std::getenv(name.c_str());
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 HostSettings settingsOf(const Invocation& inv) {
   HostSettings s;
@@ -133,7 +159,7 @@ HostConsole consoleOf(ProgramStreams& io) {
 
 // Loads the plug-in, runs it once with the host and reports its failure.
 int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session, HostSettings& settings) {
-  exportPluginEnvironment(inv, io);
+  const PluginEnvironment environment(inv, io);
   const std::optional<std::string> failure = RunPluginOnce(inv.pluginPath, session, settings, consoleOf(io));
   if (failure) {
     io.err << "Chyba: " << RenderHostText(*failure, io.errIsTerminal) << '\n';
@@ -180,7 +206,7 @@ int runInit(const Invocation& inv, ProgramStreams& io) {
         // The plug-in is installed by its own installation, as the plug-in
         // browse's command -3 runs it; the demo's settings go into the
         // attributes it creates.
-        exportPluginEnvironment(inv, io);
+        const PluginEnvironment environment(inv, io);
         PrepareDemoDatabase(session, demoDirectory, inv.documents,
                             ModuleInstallation(session, inv.pluginPath, settingsOf(inv), consoleOf(io)));
       } else {

@@ -158,6 +158,21 @@ TEST_F(RunTest, InstallationCommandsOfPluginBrowseReachTheInstallationEvenWhenNo
   }
 }
 
+TEST_F(RunTest, AutomaticInstallationThatStopsIsReportedAsAFailure) {
+  notInstalled();
+  host->BrowseNumberValue = 871;
+  host->ExternalActionIDValue = -3;
+  // A script of the change window fails: the window reports it and the installation stops.
+  host->failRunSql(ScriptedVodovi::containing("hp_ExterniTabulka"), "Chyba skriptu");
+  RunResult r = run();
+  EXPECT_TRUE(FAILED(r.hr));
+  EXPECT_NE(r.message.find("Při minulé instalaci nebyly korektně provedeny všechny změny!"), std::string::npos)
+      << r.message;
+  const auto sql = host->runSqlLog();
+  EXPECT_TRUE(std::any_of(sql.begin(), sql.end(), [](const std::string& s) { return s.find("ERROR") != std::string::npos; }))
+      << "the stop is journalled";
+}
+
 TEST_F(RunTest, InstallationWithNewerVersionInDatabaseIsStillRefused) {
   installed("020000000000");
   host->BrowseNumberValue = 871;

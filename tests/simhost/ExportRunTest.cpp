@@ -84,3 +84,18 @@ TEST_F(ExportRunTest, HostsBelowThePluginsMinimumAreRefused) {
   EXPECT_NE(old.exitCode, 0);
   EXPECT_NE(old.err.find("2.0.2015.0300"), std::string::npos) << old.err;
 }
+
+TEST_F(ExportRunTest, ARunsAnswersDoNotReachTheNextRunOfTheSameProcess) {
+  unsetenv("VODOVI_ANSWER_FORMAT");
+  unsetenv("VODOVI_SAVE_LOG");
+  const CommandResult first = exportRun({"--no", "--answer", "format=8", "--save-log", (dir_ / "l.txt").string()});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(std::getenv("VODOVI_ANSWER_FORMAT"), nullptr);
+  EXPECT_EQ(std::getenv("VODOVI_SAVE_LOG"), nullptr);
+
+  setenv("VODOVI_ANSWER_FORMAT", "0", 1);  // a value the caller had set comes back
+  ASSERT_EQ(exportRun({"--no", "--answer", "format=8"}).exitCode, 0);
+  ASSERT_NE(std::getenv("VODOVI_ANSWER_FORMAT"), nullptr);
+  EXPECT_STREQ(std::getenv("VODOVI_ANSWER_FORMAT"), "0");
+  unsetenv("VODOVI_ANSWER_FORMAT");
+}
