@@ -9,8 +9,12 @@
 
 namespace {
 
-// Days from 1970-01-01 for a civil date (Howard Hinnant's algorithm).
-long long daysFromCivil(int y, int m, int d) {
+const long long kOleEpoch = DaysFromCivil(1899, 12, 30);
+
+}  // namespace
+
+// Howard Hinnant's algorithms.
+long long DaysFromCivil(int y, int m, int d) {
   y -= m <= 2;
   const long long era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -19,7 +23,7 @@ long long daysFromCivil(int y, int m, int d) {
   return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
-void civilFromDays(long long z, int& y, int& m, int& d) {
+void CivilFromDays(long long z, int& y, int& m, int& d) {
   z += 719468;
   const long long era = (z >= 0 ? z : z - 146096) / 146097;
   const unsigned doe = static_cast<unsigned>(z - era * 146097);
@@ -32,10 +36,6 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
   y = static_cast<int>(yy + (m <= 2));
 }
 
-const long long kOleEpoch = daysFromCivil(1899, 12, 30);
-
-}  // namespace
-
 DateTime DateTime::fromOle(DATE d) {
   // OLE dates before the epoch count the day negatively but the time positively.
   double whole = std::trunc(d);
@@ -47,7 +47,7 @@ DateTime DateTime::fromOle(DATE d) {
     days += d < 0 ? -1 : 1;
   }
   DateTime t;
-  civilFromDays(days + kOleEpoch, t.year, t.month, t.day);
+  CivilFromDays(days + kOleEpoch, t.year, t.month, t.day);
   t.hour = static_cast<int>(ms / 3600000);
   t.minute = static_cast<int>(ms / 60000 % 60);
   t.second = static_cast<int>(ms / 1000 % 60);
@@ -56,7 +56,7 @@ DateTime DateTime::fromOle(DATE d) {
 }
 
 DATE DateTime::toOle() const {
-  long long days = daysFromCivil(year, month, day) - kOleEpoch;
+  long long days = DaysFromCivil(year, month, day) - kOleEpoch;
   double frac = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) / 86400000.0;
   return days >= 0 ? static_cast<double>(days) + frac : static_cast<double>(days) - frac;
 }
@@ -102,7 +102,7 @@ std::optional<DateTime> DateTime::parse(const std::string& s) {
   if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59)
     return std::nullopt;
   int y2, m2, d2;
-  civilFromDays(daysFromCivil(t.year, t.month, t.day), y2, m2, d2);
+  CivilFromDays(DaysFromCivil(t.year, t.month, t.day), y2, m2, d2);
   if (d2 != t.day) return std::nullopt;
   return t;
 }

@@ -11,6 +11,10 @@
 #include "host/Decimal.h"
 #include "host/com/ComTypes.h"
 
+// Proleptic Gregorian calendar: days since 1970-01-01 of a civil date, and back.
+long long DaysFromCivil(int year, int month, int day);
+void CivilFromDays(long long days, int& year, int& month, int& day);
+
 struct DateTime {
   int year = 1899, month = 12, day = 30;
   int hour = 0, minute = 0, second = 0, millisecond = 0;

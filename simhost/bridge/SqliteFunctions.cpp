@@ -74,17 +74,6 @@ void Register(sqlite3* db, const char* name, int argc, bool deterministic, Body 
                              [](void* p) { delete static_cast<ScalarDef*>(p); });
 }
 
-std::string Text(const Value& v) {
-  switch (v.kind) {
-    case Value::Kind::Int: return std::to_string(v.i);
-    case Value::Kind::Real: {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.15g", v.r);
-      return buf;
-    }
-    default: return v.s;
-  }
-}
 
 long long IntOf(const Value& v) {
   if (v.kind == Value::Kind::Int) return v.i;
@@ -266,11 +255,11 @@ void ScalarFinal(sqlite3_context* ctx) {
 }
 
 // ---- dates ----
-std::string PartName(const Value& v) { return UpperCase(Text(v)); }
+std::string PartName(const Value& v) { return UpperCase(TextOf(v)); }
 
 DateTime DateArg(const Value& v) {
   if (v.kind == Value::Kind::Int) return DateFromDays(v.i);
-  auto d = ParseDateTimeText(Text(v));
+  auto d = ParseDateTimeText(TextOf(v));
   if (!d) throw SqlFailure(241, "Conversion failed when converting date and/or time from character string.");
   return *d;
 }
@@ -379,7 +368,7 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
 
   Register(db, "tsql_cast", 4, true, [](const std::vector<Value>& a, FunctionHost*) {
     int style = a[3].IsNull() ? -1 : static_cast<int>(IntOf(a[3]));
-    return ConvertValue(a[0], ParseTypeText(Text(a[1])), ParseTypeText(Text(a[2])), style);
+    return ConvertValue(a[0], ParseTypeText(TextOf(a[1])), ParseTypeText(TextOf(a[2])), style);
   }, host);
 
   auto decBinary = [&](const char* name, std::function<Decimal(const Decimal&, const Decimal&)> op) {
@@ -500,7 +489,7 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
   // A value stored into a character column must fit it (SQL Server's error 8152).
   Register(db, "tsql_fit", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (a[0].IsNull() || a[0].kind == Value::Kind::Blob) return a[0];
-    std::string s = Text(a[0]);
+    std::string s = TextOf(a[0]);
     std::string trimmed = s;
     while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
     if (static_cast<long long>(ToCodePoints(trimmed).size()) > IntOf(a[1]))
@@ -511,7 +500,7 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     if (AnyNull(a, 2)) return Value::Null();
     long long n = IntOf(a[1]);
     if (n < 0) throw SqlFailure(536, "Invalid length parameter passed to the left function.");
-    auto cps = ToCodePoints(Text(a[0]));
+    auto cps = ToCodePoints(TextOf(a[0]));
     if (cps.size() > static_cast<size_t>(n)) cps.resize(static_cast<size_t>(n));
     return Value::OfText(FromCodePoints(cps));
   }, host);
@@ -519,7 +508,7 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     if (AnyNull(a, 2)) return Value::Null();
     long long n = IntOf(a[1]);
     if (n < 0) throw SqlFailure(536, "Invalid length parameter passed to the right function.");
-    auto cps = ToCodePoints(Text(a[0]));
+    auto cps = ToCodePoints(TextOf(a[0]));
     if (cps.size() > static_cast<size_t>(n)) cps = cps.substr(cps.size() - static_cast<size_t>(n));
     return Value::OfText(FromCodePoints(cps));
   }, host);
@@ -527,7 +516,7 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     if (AnyNull(a, 3)) return Value::Null();
     long long start = IntOf(a[1]), len = IntOf(a[2]);
     if (len < 0) throw SqlFailure(537, "Invalid length parameter passed to the substring function.");
-    auto cps = ToCodePoints(Text(a[0]));
+    auto cps = ToCodePoints(TextOf(a[0]));
     long long from = std::max(start, 1LL), to = start + len;  // characters [from, to)
     if (to > static_cast<long long>(cps.size()) + 1) to = static_cast<long long>(cps.size()) + 1;
     if (to <= from) return Value::OfText("");
@@ -535,31 +524,31 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
   }, host);
   Register(db, "tsql_len", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (a[0].IsNull()) return Value::Null();
-    std::string s = Text(a[0]);
+    std::string s = TextOf(a[0]);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return Value::OfInt(static_cast<long long>(ToCodePoints(s).size()));
   }, host);
   Register(db, "tsql_ltrim", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (a[0].IsNull()) return Value::Null();
-    std::string s = Text(a[0]);
+    std::string s = TextOf(a[0]);
     size_t b = s.find_first_not_of(' ');
     return Value::OfText(b == std::string::npos ? "" : s.substr(b));
   }, host);
   Register(db, "tsql_rtrim", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (a[0].IsNull()) return Value::Null();
-    std::string s = Text(a[0]);
+    std::string s = TextOf(a[0]);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return Value::OfText(s);
   }, host);
   // REPLACE matches case-insensitively, as under SQL Server's default collation.
   Register(db, "replace", 3, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 3)) return Value::Null();
-    auto s = ToCodePoints(Text(a[0]));
-    auto find = ToCodePoints(Text(a[1]));
-    auto repl = ToCodePoints(Text(a[2]));
-    if (find.empty()) return Value::OfText(Text(a[0]));
-    auto fs = Folded(Text(a[0]));
-    auto ff = Folded(Text(a[1]));
+    auto s = ToCodePoints(TextOf(a[0]));
+    auto find = ToCodePoints(TextOf(a[1]));
+    auto repl = ToCodePoints(TextOf(a[2]));
+    if (find.empty()) return Value::OfText(TextOf(a[0]));
+    auto fs = Folded(TextOf(a[0]));
+    auto ff = Folded(TextOf(a[1]));
     if (fs.size() != s.size()) fs = s;  // folding never changes the length; defensive
     std::u32string out;
     size_t i = 0;
@@ -574,15 +563,15 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     return Value::OfText(FromCodePoints(out));
   }, host);
   Register(db, "tsql_upper", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
-    return a[0].IsNull() ? Value::Null() : Value::OfText(UpperCase(Text(a[0])));
+    return a[0].IsNull() ? Value::Null() : Value::OfText(UpperCase(TextOf(a[0])));
   }, host);
   Register(db, "tsql_lower", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
-    return a[0].IsNull() ? Value::Null() : Value::OfText(LowerCase(Text(a[0])));
+    return a[0].IsNull() ? Value::Null() : Value::OfText(LowerCase(TextOf(a[0])));
   }, host);
   auto charindex = [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 2)) return Value::Null();
-    auto f = Folded(Text(a[0]));
-    auto s = Folded(Text(a[1]));
+    auto f = Folded(TextOf(a[0]));
+    auto s = Folded(TextOf(a[1]));
     long long start = a.size() > 2 && !a[2].IsNull() ? std::max(1LL, IntOf(a[2])) : 1;
     if (f.empty()) return Value::OfInt(0);
     if (static_cast<size_t>(start - 1) > s.size()) return Value::OfInt(0);
@@ -599,7 +588,7 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
   }, host);
   Register(db, "tsql_unicode", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (a[0].IsNull()) return Value::Null();
-    auto cps = ToCodePoints(Text(a[0]));
+    auto cps = ToCodePoints(TextOf(a[0]));
     return cps.empty() ? Value::Null() : Value::OfInt(cps[0]);
   }, host);
   Register(db, "tsql_space", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
@@ -611,13 +600,13 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     if (AnyNull(a, 2)) return Value::Null();
     long long n = IntOf(a[1]);
     if (n < 0) return Value::Null();
-    std::string out, s = Text(a[0]);
+    std::string out, s = TextOf(a[0]);
     for (long long k = 0; k < n; ++k) out += s;
     return Value::OfText(out);
   }, host);
   Register(db, "tsql_reverse", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (a[0].IsNull()) return Value::Null();
-    auto cps = ToCodePoints(Text(a[0]));
+    auto cps = ToCodePoints(TextOf(a[0]));
     return Value::OfText(FromCodePoints(std::u32string(cps.rbegin(), cps.rend())));
   }, host);
   Register(db, "tsql_isnumeric", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
@@ -631,10 +620,10 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     if (AnyNull(a, 2)) return Value::Null();
     char32_t esc = 0;
     if (a.size() > 2 && !a[2].IsNull()) {
-      auto e = Folded(Text(a[2]));
+      auto e = Folded(TextOf(a[2]));
       if (!e.empty()) esc = e[0];
     }
-    return Value::OfInt(LikeMatch(Folded(Text(a[0])), 0, Folded(Text(a[1])), 0, esc) ? 1 : 0);
+    return Value::OfInt(LikeMatch(Folded(TextOf(a[0])), 0, Folded(TextOf(a[1])), 0, esc) ? 1 : 0);
   };
   Register(db, "like", 2, true, like, host);
   Register(db, "like", 3, true, like, host);
@@ -673,24 +662,24 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
   }, host);
   auto objectId = [](const std::vector<Value>& a, FunctionHost* h) {
     if (a[0].IsNull()) return Value::Null();
-    auto id = h->ObjectId(Text(a[0]), a.size() > 1 && !a[1].IsNull() ? Text(a[1]) : "");
+    auto id = h->ObjectId(TextOf(a[0]), a.size() > 1 && !a[1].IsNull() ? TextOf(a[1]) : "");
     return id ? Value::OfInt(*id) : Value::Null();
   };
   Register(db, "tsql_object_id", 1, false, objectId, host);
   Register(db, "tsql_object_id", 2, false, objectId, host);
   Register(db, "tsql_col_length", 2, false, [](const std::vector<Value>& a, FunctionHost* h) {
     if (AnyNull(a, 2)) return Value::Null();
-    auto n = h->ColLength(Text(a[0]), Text(a[1]));
+    auto n = h->ColLength(TextOf(a[0]), TextOf(a[1]));
     return n ? Value::OfInt(*n) : Value::Null();
   }, host);
   Register(db, "tsql_columnproperty", 3, false, [](const std::vector<Value>& a, FunctionHost* h) {
     if (AnyNull(a, 3)) return Value::Null();
-    auto n = h->ColumnProperty(IntOf(a[0]), Text(a[1]), Text(a[2]));
+    auto n = h->ColumnProperty(IntOf(a[0]), TextOf(a[1]), TextOf(a[2]));
     return n ? Value::OfInt(*n) : Value::Null();
   }, host);
   Register(db, "tsql_object_id_of", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (a[0].IsNull()) return Value::Null();
-    return Value::OfInt(ObjectIdOf(LowerCase(Text(a[0]))));
+    return Value::OfInt(ObjectIdOf(LowerCase(TextOf(a[0]))));
   }, host);
 
   RegisterAggregate<SumStep, SumFinal>(db, "tsql_dec_sum", 1);

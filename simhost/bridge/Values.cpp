@@ -47,28 +47,6 @@ char32_t UpperChar(char32_t c) {
   return c;
 }
 
-long long DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * static_cast<unsigned>(m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-void CivilFromDays(long long z, int& y, int& m, int& d) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long yy = static_cast<long long>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yy + (m <= 2));
-}
-
 bool ValidDate(int y, int m, int d) {
   if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) return false;
   int y2, m2, d2;
@@ -76,17 +54,6 @@ bool ValidDate(int y, int m, int d) {
   return d2 == d && m2 == m;
 }
 
-std::string TextOf(const Value& v) {
-  switch (v.kind) {
-    case Value::Kind::Int: return std::to_string(v.i);
-    case Value::Kind::Real: {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.15g", v.r);
-      return buf;
-    }
-    default: return v.s;
-  }
-}
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -177,6 +144,18 @@ std::string Utf16Le(const std::string& utf8) {
 }
 
 }  // namespace
+
+std::string TextOf(const Value& v) {
+  switch (v.kind) {
+    case Value::Kind::Int: return std::to_string(v.i);
+    case Value::Kind::Real: {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.15g", v.r);
+      return buf;
+    }
+    default: return v.s;
+  }
+}
 
 std::u32string ToCodePoints(const std::string& s) {
   std::u32string out;

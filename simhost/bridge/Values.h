@@ -51,6 +51,8 @@ std::string GuidBytesToText(const std::string& bytes);  // upper case, 36 charac
 // Exact decimal of a value (ints, reals via their shortest text, decimal text).
 std::optional<Decimal> ToDecimal(const Value& v);
 std::string DecimalText(const Decimal& d);
+// A value as text: integers in decimal, floating point with 15 significant digits, else its text.
+std::string TextOf(const Value& v);
 
 // CAST/CONVERT of a value from `from` to `to` (style as CONVERT's third argument, -1 when absent).
 // Throws SqlFailure with SQL Server's number when the value does not convert.
