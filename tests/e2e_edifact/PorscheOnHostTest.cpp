@@ -105,7 +105,7 @@ std::string ExpectedPorsche(const PorscheCase& c) {
       // goods item from delivery note DL2600077: the customer's article number from the contract
       "LIN+1++9A1.505.311:IN'",
       "PIA+1+KRY-3310:SA'",
-      "IMD+++:::Kryt prevodovky L?+P?: typ ?'B?'??'",
+      "IMD+++:::Kryt prevodovky L?+P?: typ ?'B?'?\?'",
       "QTY+47:4.000:PCE'",
       "ALI+CZ'"};
   if (c.callOffColumn) seg.push_back("DTM+2:20261220:102'");
@@ -117,7 +117,7 @@ std::string ExpectedPorsche(const PorscheCase& c) {
            "MOA+203:100.00:EUR'", "PRI+AAA:40.00:::1:C62'", "PRI+AAB:40.00:::1:C62'", "RFF+AAU:'", "RFF+ON:" + on + ":'",
            "DTM+171:20270104:102'", "NAD+ST+" + kBuyer,
            // text item
-           "LIN+3++Balne:IN'", "PIA+1+:SA'", "IMD+++:::Balne a doprava?: paleta??'", "QTY+47:1.000:C62'", "ALI+CZ'",
+           "LIN+3++Balne:IN'", "PIA+1+:SA'", "IMD+++:::Balne a doprava?: paleta?\?'", "QTY+47:1.000:C62'", "ALI+CZ'",
            "MOA+203:10.00:EUR'", "PRI+AAA:10.00:::1:C62'", "PRI+AAB:12.10:::1:C62'", "RFF+AAU:'", "RFF+ON:" + on + ":'",
            "DTM+171:20270104:102'", "TAX+7+VAT+++:::21.00+AAC'", "NAD+ST+" + kBuyer,
            // summary
