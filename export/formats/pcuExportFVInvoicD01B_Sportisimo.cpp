@@ -9,13 +9,9 @@
 using namespace edifact_fields;
 
 void TExportFVD01B_Sportisimo::PrepareExport() {
-  deliveryNote_ = Variant::null();
-  deliveryNoteDate_ = Variant::null();
-  HeQuery q = Vodovi.OpenQuery(d01b_sql::DeliveryNoteQuery(id_));
-  if (!q.AtEnd()) {
-    deliveryNote_ = q.FieldValue("ParovaciZnak");
-    deliveryNoteDate_ = q.FieldValue("DatPorizeni_X");
-  }
+  const d01b_sql::DeliveryNote dl = d01b_sql::ReadDeliveryNote(Vodovi, id_);
+  deliveryNote_ = dl.number;
+  deliveryNoteDate_ = dl.date;
 }
 
 std::string TExportFVD01B_Sportisimo::DocumentQuery(std::int32_t id) { return d01b_sql::DocumentQuery(id); }

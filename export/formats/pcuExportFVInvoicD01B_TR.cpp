@@ -84,16 +84,22 @@ std::string ItemQuery(const HeQuery& document, bool withPriceBeforeDiscount) {
          "FROM TabOZTxtPol pz\r" + units + invoice_sql::DeliveryNoteJoins() + "WHERE pz.IDDoklad=" + idDoklad;
 }
 
+DeliveryNote ReadDeliveryNote(const Vodovi& vodovi, std::int32_t id) {
+  DeliveryNote dl;
+  HeQuery q = vodovi.OpenQuery(DeliveryNoteQuery(id));
+  if (!q.AtEnd()) {
+    dl.number = q.FieldValue("ParovaciZnak");
+    dl.date = q.FieldValue("DatPorizeni_X");
+  }
+  return dl;
+}
+
 }  // namespace d01b_sql
 
 void TExportFVD01B_TR::PrepareExport() {
-  deliveryNote_ = Variant::null();
-  deliveryNoteDate_ = Variant::null();
-  HeQuery q = Vodovi.OpenQuery(d01b_sql::DeliveryNoteQuery(id_));
-  if (!q.AtEnd()) {
-    deliveryNote_ = q.FieldValue("ParovaciZnak");
-    deliveryNoteDate_ = q.FieldValue("DatPorizeni_X");
-  }
+  const d01b_sql::DeliveryNote dl = d01b_sql::ReadDeliveryNote(Vodovi, id_);
+  deliveryNote_ = dl.number;
+  deliveryNoteDate_ = dl.date;
 }
 
 std::string TExportFVD01B_TR::DocumentQuery(std::int32_t id) { return d01b_sql::DocumentQuery(id); }

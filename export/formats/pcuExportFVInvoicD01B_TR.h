@@ -11,6 +11,13 @@ namespace d01b_sql {
 
 // All columns of the documents holding the items this document's items were made from.
 std::string DeliveryNoteQuery(std::int32_t id);
+
+// The first delivery note's number and date (NULL when there is none).
+struct DeliveryNote {
+  Variant number = Variant::null();
+  Variant date = Variant::null();
+};
+DeliveryNote ReadDeliveryNote(const Vodovi& vodovi, std::int32_t id);
 // The document row with every column both D.01B exporters read.
 std::string DocumentQuery(std::int32_t id);
 // Goods and text items; `withPriceBeforeDiscount` adds CenaZaSpotrebitelskouJednotkuBezSlev.
