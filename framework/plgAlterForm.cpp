@@ -8,7 +8,7 @@
 #include "framework/plgTxt.h"
 #include "plugin/plgFormat.h"
 #include "plugin/plgKonfig.h"
-#include "plugin/plgVerze.h"
+#include "framework/plgVerze.h"
 
 namespace {
 

@@ -81,7 +81,7 @@ void plgNastavJmenoJazykoveDLL(std::function<std::string(int)> jmeno) { g_jmenoD
 
 std::string plgJmenoJazykoveDLL(int jazyk) { return g_jmenoDLL ? g_jmenoDLL(jazyk) : VychoziJmenoDLL(jazyk); }
 
-std::string plgSlozkaPluginu() {
+std::string plgCestaModulu() {
   namespace fs = std::filesystem;
   Dl_info info{};
   fs::path modul;
@@ -97,7 +97,11 @@ std::string plgSlozkaPluginu() {
     else
       modul = fs::absolute(modul, ec);
   }
-  std::string slozka = modul.parent_path().string();
+  return modul.string();
+}
+
+std::string plgSlozkaPluginu() {
+  std::string slozka = std::filesystem::path(plgCestaModulu()).parent_path().string();
   if (slozka.empty() || slozka.back() != '/') slozka += '/';
   return slozka;
 }

@@ -18,6 +18,9 @@
 void plgNastavJmenoJazykoveDLL(std::function<std::string(int jazyk)> jmeno);
 std::string plgJmenoJazykoveDLL(int jazyk);
 
+// Full path of the module that holds this code (the plug-in's shared object,
+// or the program it is linked into).
+std::string plgCestaModulu();
 // Folder of the module that holds this code (the plug-in's shared object, or
 // the program it is linked into), with a trailing '/'.
 std::string plgSlozkaPluginu();

@@ -15,7 +15,7 @@
 #include "plugin/plgInstalaceSql.h"
 #include "plugin/plgKonfig.h"
 #include "plugin/plgKontrolaVerzi.h"
-#include "plugin/plgVerze.h"
+#include "framework/plgVerze.h"
 
 namespace {
 

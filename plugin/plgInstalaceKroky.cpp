@@ -14,7 +14,7 @@
 #include "plugin/plgInstalaceDavky.h"
 #include "plugin/plgInstalaceSql.h"
 #include "plugin/plgKonfig.h"
-#include "plugin/plgVerze.h"
+#include "framework/plgVerze.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "plugin/plgKonfig.h"
 #include "plugin/plgKontrolaVerzi.h"
 #include "plugin/plgSpravaPluginu.h"
-#include "plugin/plgVerze.h"
+#include "framework/plgVerze.h"
 #include "plugin/plgUiAdopce.h"
 
 namespace {

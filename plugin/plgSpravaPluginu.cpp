@@ -1,11 +1,49 @@
-// The translations and About windows are not part of this build: the user is
-// told so plainly instead of the command silently doing nothing.
+// The translations and About windows of browse 871, fed from the plug-in's
+// identity, the installation's settings and the host. Until the windows of
+// this build exist they are shown by their console views.
 #include "plugin/plgSpravaPluginu.h"
 
-void plgOtevriOknoPrekladu(const Vodovi& vodovi, TplgSmerPrekladu) {
-  vodovi.ShowWarning("Okno překladů pluginu není v této verzi k dispozici.");
+#include <iostream>
+
+#include "framework/plgOknaKonzole.h"
+#include "framework/plgPreklady.h"
+#include "plugin/plgKonfig.h"
+#include "plugin/plgKontrolaVerzi.h"
+#include "plugin/plgNastaveni.h"
+#include "plugin/plgSqlServer.h"
+
+void plgOtevriOknoPrekladu(const Vodovi& vodovi, TplgSmerPrenosuHlasek smer) {
+  const TPluginKonfigBase& k = PluginKonfig();
+  TfrmPrekladyModel model(smer, k.PluginSystemoveJmeno(), plgSlozkaPluginu(), plgNastaveniPortalu());
+  plgPrekladyKonzole(model, vodovi, std::cout);
+}
+
+TplgAboutUdaje plgUdajeOPluginu(const Vodovi& vodovi) {
+  TPluginKonfigBase& k = PluginKonfig();
+  TplgAboutUdaje u;
+  u.VerejneJmeno = k.PluginVerejneJmeno();
+  u.SystemoveJmeno = k.PluginSystemoveJmeno();
+  u.ClassName = k.PluginClassName();
+  u.ClassID = plgGuidToString(k.FPluginClass_ID);
+  u.Identifikator = k.FPluginIdentifikator;
+  u.CopyrightVyrobce = k.FPluginCopyrightVyrobce;
+  u.PartnerIdentification = k.PartnerIdentification();
+  u.CestaModulu = plgCestaModulu();
+  u.TechnickyPopis = k.PluginTechnickyPopis();
+  u.HistorieVerzi = k.PluginHistorieVerzi();
+  u.VerzePluginu = plgVerzePluginu;
+  u.MinimalniVerzeVodoviu = k.FPluginMinimalniPozadovanaVerzeVodoviu;
+  u.MinimalniVerzeSQLServeru = k.FPluginMinimalniPozadovanaVerzeSQLServeru;
+  u.NazevMinimalniVerzeSQLServeru = plgNazevVerzeSQLServeru(k.FPluginMinimalniPozadovanaVerzeSQLServeru);
+  const TplgStavInstalace stav = plgNactiStavInstalace(vodovi, k);
+  u.VerzeVDB = stav.VerzeVDB;
+  u.ZmenyOK = stav.ZmenyOK;
+  u.HostVersion = vodovi.HostVersion();
+  u.SQLServerVersion = vodovi.SQLServerVersion();
+  return u;
 }
 
 void plgOtevriOknoOPluginu(const Vodovi& vodovi) {
-  vodovi.ShowWarning("Okno O pluginu není v této verzi k dispozici.");
+  const TfrmAboutModel model(plgUdajeOPluginu(vodovi));
+  plgAboutKonzole(model, std::cout);
 }

@@ -2,11 +2,15 @@
 // that open windows of the framework: translations and About.
 #pragma once
 
+#include "framework/plgAbout.h"
+#include "framework/plgPrekladyOkno.h"
 #include "host/Vodovi.h"
 
-enum TplgSmerPrekladu { sphDoDLL, sphNaWeb };
-
-// The translations window in the given direction.
-void plgOtevriOknoPrekladu(const Vodovi& vodovi, TplgSmerPrekladu smer);
-// The About window.
+// The translations window in the given direction (command -6 fetches
+// language files, -5 sends texts).
+void plgOtevriOknoPrekladu(const Vodovi& vodovi, TplgSmerPrenosuHlasek smer);
+// The About window (command -2).
 void plgOtevriOknoOPluginu(const Vodovi& vodovi);
+
+// What the About window shows of this plug-in and the host it runs in.
+TplgAboutUdaje plgUdajeOPluginu(const Vodovi& vodovi);

@@ -7,6 +7,7 @@ PACKAGES=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev zlib1g-dev libzip-dev libicu-dev
+  libcurl4-openssl-dev libxml2-dev libssl-dev ca-certificates
   unzip zip
   dpkg-dev file
   qt6-base-dev fonts-dejavu-core

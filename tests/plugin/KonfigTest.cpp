@@ -7,7 +7,7 @@
 #include "plugin/plgFormat.h"
 #include "plugin/plgKonfig.h"
 #include "plugin/plgSqlServer.h"
-#include "plugin/plgVerze.h"
+#include "framework/plgVerze.h"
 
 namespace {
 
