@@ -191,15 +191,32 @@ TEST_F(RunTest, AdministrationCommandsRunBeforeAnyVersionCheck) {
   EXPECT_EQ(host->warnings(), std::vector<std::string>{"Tento plugin nepodporuje automatickou odinstalaci."});
   EXPECT_EQ(host->callCount("SQLServerVersion"), 0);
 
-  for (int command : {-6, -5, -2}) {
+  // The translations window: no one is there to type a password, so OK is
+  // refused with text 168 -- and the old SQL Server is not refused.
+  setenv("VODOVI_HEADLESS", "1", 1);
+  for (int command : {-6, -5}) {
     SetUp();
+    host->SQLServerVersionValue = 0x08000000;
     host->BrowseNumberValue = 871;
     host->ExternalActionIDValue = command;
     RunResult a = run();
-    EXPECT_EQ(a.hr, S_OK) << command;
-    ASSERT_EQ(host->warnings().size(), 1u) << command;
-    EXPECT_NE(host->warnings()[0].find("není v této verzi k dispozici"), std::string::npos);
+    EXPECT_EQ(a.hr, S_OK) << command << a.message;
+    EXPECT_EQ(host->errors(), std::vector<std::string>{"Není zadáno heslo!"}) << command;
   }
+  unsetenv("VODOVI_HEADLESS");
+
+  // About shows the old SQL Server as a warning row instead of refusing it.
+  SetUp();
+  installed();
+  host->SQLServerVersionValue = 0x08000000;
+  host->BrowseNumberValue = 871;
+  host->ExternalActionIDValue = -2;
+  testing::internal::CaptureStdout();
+  RunResult about = run();
+  const std::string radky = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(about.hr, S_OK) << about.message;
+  EXPECT_NE(radky.find("\nMin. verze SQL Serveru\tMS SQL Server 2008 SP1\t(!)\n"), std::string::npos) << radky;
+  EXPECT_NE(radky.find("\nInstalovaná verze\t1.0.2026.0226 (OK)\n"), std::string::npos) << radky;
 }
 
 TEST_F(RunTest, ExternalActionOfBrowseWithoutActionsDoesNothing) {
