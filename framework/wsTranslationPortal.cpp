@@ -233,7 +233,11 @@ CommitResult CtiCommitResult(const Cteni& c) {
 
 void CurlGlobalne() {
   static std::once_flag jednou;
-  std::call_once(jednou, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  // Both libraries want their global set-up done once, before any thread uses them.
+  std::call_once(jednou, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    xmlInitParser();
+  });
 }
 
 std::size_t Prijmi(char* data, std::size_t velikost, std::size_t pocet, void* cil) {

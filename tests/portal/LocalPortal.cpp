@@ -106,6 +106,7 @@ std::string Base64(const std::string& data) {
 
 LocalPortal::LocalPortal(std::string heslo, std::vector<Jazyk> jazyky)
     : heslo_(std::move(heslo)), jazyky_(std::move(jazyky)) {
+  xmlInitParser();  // before the serving thread uses the parser
   naslouchani_ = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
