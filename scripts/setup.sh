@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev zlib1g-dev libzip-dev libicu-dev
   unzip zip
   dpkg-dev file
+  clang libclang-rt-14-dev
 )
 
 missing=()
