@@ -229,7 +229,7 @@ TEST(HostSchema, SecondCreationReportsTheBridgeErrorWithItsLine) {
     FAIL() << "creating the tables again must fail";
   } catch (const std::runtime_error& e) {
     // the first statement of the DDL is the first to fail
-    EXPECT_NE(std::string(e.what()).find("line 8,"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("line 12,"), std::string::npos) << e.what();
   }
 }
 
