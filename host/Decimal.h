@@ -1,6 +1,7 @@
 // Exact decimal numbers for money and quantities: a 128-bit integer mantissa
 // and a decimal scale. NUMERIC values of the host arrive and stay in this form;
-// rounding and formatting never pass through binary floating point.
+// rounding and formatting never pass through binary floating point. Nothing
+// wraps around: a result the mantissa cannot hold throws std::overflow_error.
 #pragma once
 
 #include <compare>
@@ -21,7 +22,9 @@ class Decimal {
   constexpr Decimal(int value) : mantissa_(value) {}        // NOLINT
   static Decimal fromParts(__int128 mantissa, int scale);
 
-  // "-12.340", "1e3", " 5 " -> exact value; nullopt for anything else.
+  // "-12.340", "1e3", " 5 " -> exact value; nullopt for anything else, also for
+  // more than 38 digits before the point. Digits past 38 significant ones after
+  // the point, or past 38 decimals, are rounded away.
   static std::optional<Decimal> parse(std::string_view text);
   // Parses or throws std::invalid_argument.
   static Decimal parseOrThrow(std::string_view text);
@@ -40,8 +43,13 @@ class Decimal {
   bool isNegative() const { return mantissa_ < 0; }
   int sign() const { return mantissa_ < 0 ? -1 : (mantissa_ > 0 ? 1 : 0); }
 
-  // Rounds half away from zero to `places` decimals (2.675 -> 2.68, -2.5 -> -3).
+  // Rounds half away from zero to `places` decimals (2.675 -> 2.68, -2.5 -> -3);
+  // a negative `places` counts as 0.
   Decimal round(int places) const;
+  // Rounds half away from zero (or cuts towards zero) at 10^-places, where a
+  // negative `places` rounds left of the point (123.45 at -1 -> 120); the result
+  // has max(places, 0) decimals. Rounding far left of every digit gives 0.
+  Decimal roundDigits(int places, bool cut) const;
   // Cuts to `places` decimals towards zero.
   Decimal truncate(int places) const;
   // Same value with at least `places` decimals kept (pads zeros; never rounds).
@@ -49,6 +57,8 @@ class Decimal {
   // Drops trailing zero decimals.
   Decimal normalized() const;
   Decimal abs() const;
+  // Number of significant digits of the mantissa (0 for zero): 12.340 has 5.
+  int digitCount() const;
 
   // Plain text with "." and exactly `scale()` decimals, "-" for negatives; never "-0".
   std::string toString() const;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "host/Text.h"
@@ -189,7 +190,20 @@ std::string Variant::asText() const {
     case Kind::Bool: return std::get<bool>(v_) ? "True" : "False";
     case Kind::Int: return std::to_string(std::get<std::int64_t>(v_));
     case Kind::Decimal: return std::get<Decimal>(v_).normalized().toString();
-    case Kind::Double: return Decimal::fromDouble(std::get<double>(v_)).toString();
+    case Kind::Double: {
+      // Plain decimals where the exact form is short; the round-trip exponent form beyond.
+      double d = std::get<double>(v_);
+      double m = std::fabs(d);
+      if (!std::isfinite(d) || (m != 0 && (m < 1e-20 || m >= 1e38))) {
+        char buf[40];
+        for (int prec = 1; prec <= 17; ++prec) {
+          std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+          if (std::strtod(buf, nullptr) == d) break;
+        }
+        return buf;
+      }
+      return Decimal::fromDouble(d).toString();
+    }
     case Kind::Date: {
       const DateTime& d = std::get<DateTime>(v_);
       char buf[40];

@@ -12,6 +12,7 @@ PACKAGES=(
   dpkg-dev file
   qt6-base-dev fonts-dejavu-core
   icoutils adwaita-icon-theme
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -111,6 +111,16 @@ struct Select {
   std::vector<OrderItem> orderBy;
 };
 
+// FOREIGN KEY (column) REFERENCES table (column) of one column.
+struct ForeignKey {
+  Pos pos;
+  std::string name;       // empty: the bridge names it
+  std::string column;     // referencing column
+  std::string refTable;
+  std::string refColumn;  // empty: the referenced table's identity column
+  bool cascadeDelete = false;
+};
+
 struct ColumnDef {
   Pos pos;
   std::string name;
@@ -125,6 +135,7 @@ struct ColumnDef {
   std::string defaultText;  // as written, for syscomments
   ExprPtr computed;
   std::string computedText;
+  std::vector<ForeignKey> references;  // column constraints REFERENCES ...
 };
 
 struct TableConstraint {
@@ -172,6 +183,7 @@ struct Statement {
   ExprPtr top;
   std::vector<ColumnDef> columnDefs;
   std::vector<TableConstraint> constraints;
+  std::vector<ForeignKey> foreignKeys;  // table constraints FOREIGN KEY ...
   std::vector<Declaration> declarations;
   ExprPtr condition;  // If/While
   StmtPtr thenBranch;

@@ -90,6 +90,11 @@ void Catalog::Install() {
       " default_text TEXT, PRIMARY KEY (table_name, column_name))";
   Exec(db_, std::string("CREATE TABLE IF NOT EXISTS main.__tsql_columns ") + columns);
   Exec(db_, std::string("CREATE TEMP TABLE IF NOT EXISTS __tsql_columns ") + columns);
+  // Foreign keys the bridge enforces with triggers (named "__tsql_fk_<name>_<kind>").
+  Exec(db_,
+       "CREATE TABLE IF NOT EXISTS main.__tsql_foreign_keys (name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,"
+       " child TEXT NOT NULL COLLATE NOCASE, child_column TEXT NOT NULL, parent TEXT NOT NULL COLLATE NOCASE,"
+       " parent_column TEXT NOT NULL)");
 
   // systypes: the types the bridge knows, with SQL Server's ids.
   std::string types = "SELECT * FROM (VALUES ";
@@ -156,11 +161,12 @@ void Catalog::Install() {
   Exec(db_,
        "CREATE TEMP VIEW \"sys.triggers\"(object_id, name, parent_id, is_disabled, type, parent_class) AS "
        "SELECT tsql_object_id_of(name), name, tsql_object_id_of(tbl_name), 0, 'TR', 1"
-       " FROM main.sqlite_master WHERE type = 'trigger'");
+       " FROM main.sqlite_master WHERE type = 'trigger' AND name NOT LIKE '\\_\\_tsql%' ESCAPE '\\'");
   Exec(db_, "DROP VIEW IF EXISTS temp.\"sys.sql_modules\"");
   Exec(db_,
        "CREATE TEMP VIEW \"sys.sql_modules\"(object_id, definition) AS "
-       "SELECT tsql_object_id_of(name), sql FROM main.sqlite_master WHERE type IN ('trigger','view')");
+       "SELECT tsql_object_id_of(name), sql FROM main.sqlite_master WHERE type IN ('trigger','view')"
+       " AND name NOT LIKE '\\_\\_tsql%' ESCAPE '\\'");
   Exec(db_, "DROP VIEW IF EXISTS temp.\"sys.indexes\"");
   Exec(db_,
        "CREATE TEMP VIEW \"sys.indexes\"(object_id, name, index_id, type, is_unique, is_primary_key) AS "

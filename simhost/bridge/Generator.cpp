@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <set>
 
 #include "simhost/bridge/Literals.h"
@@ -175,7 +177,18 @@ struct Generator::Impl {
         Typed a = Gen(*e.args[0], sc);
         if (e.op == "NOT") return Bool("(NOT " + a.sql + ")");
         if (e.op == "~") return Typed{"(~" + a.sql + ")", a.type, std::nullopt};
-        if (a.type.cls == TypeClass::Decimal) return Typed{"tsql_dec_neg(" + a.sql + ")", a.type, std::nullopt};
+        if (e.op == "+") return a;
+        if (a.type.cls == TypeClass::Decimal) {
+          if (a.literal && a.literal->kind == Value::Kind::Text)
+            if (auto d = Decimal::parse(a.literal->s)) return Literal(Value::OfText((-*d).toString()), a.type);
+          return Typed{"tsql_dec_neg(" + a.sql + ")", a.type, std::nullopt};
+        }
+        if (a.type.cls == TypeClass::Int) {
+          // The negated smallest value of a type does not fit it.
+          if (a.literal && a.literal->kind == Value::Kind::Int && a.literal->i > INT32_MIN)
+            return Literal(Value::OfInt(-a.literal->i), a.type);
+          return Typed{"tsql_ineg(" + a.sql + ", " + std::to_string(IntWidth(a.type)) + ")", a.type, std::nullopt};
+        }
         return Typed{"(-" + a.sql + ")", a.type, std::nullopt};
       }
       case ExprKind::Binary: return BinaryOp(e, sc);
@@ -391,7 +404,11 @@ struct Generator::Impl {
         if ((n == "MIN" || n == "MAX") && a.type.cls == TypeClass::Text)
           return Typed{LowerName(n) + "(" + d + a.sql + " COLLATE TSQL)", a.type, std::nullopt};
         SqlType t = a.type;
-        if (n == "SUM" && (t.cls == TypeClass::Int || t.cls == TypeClass::Bit)) t = t.name == "bigint" ? SqlType::BigInt() : SqlType::Int();
+        if (n == "SUM" && (t.cls == TypeClass::Int || t.cls == TypeClass::Bit)) {
+          // SUM of int is int: a total beyond it is an overflow (bigint beyond 64 bits fails in SQLite's sum).
+          t = t.name == "bigint" ? SqlType::BigInt() : SqlType::Int();
+          if (t.name == "int") return Typed{"tsql_icheck(sum(" + d + a.sql + "), 4)", t, std::nullopt};
+        }
         return Typed{LowerName(n) + "(" + d + a.sql + ")", t, std::nullopt};
       }
       if (n == "ISNULL") {
@@ -453,8 +470,10 @@ struct Generator::Impl {
         Arity(e, 3, 3);
         auto a = Args(e, sc);
         SqlType t = a[0].type.cls == TypeClass::Text ? a[0].type : SqlType::VarChar(-1);
-        if (t.length > 0) t.length = 8000;
-        return Typed{call("replace", a), t, std::nullopt};
+        if (t.length > 0) t.length = t.IsUnicode() ? 4000 : 8000;
+        // A non-MAX result is cut at 8,000 bytes, as SQL Server cuts it.
+        std::string limit = t.length < 0 ? "-1" : std::to_string(t.length);
+        return Typed{"replace(" + a[0].sql + ", " + a[1].sql + ", " + a[2].sql + ", " + limit + ")", t, std::nullopt};
       }
       if (n == "CHARINDEX") {
         Arity(e, 2, 3);
@@ -462,7 +481,9 @@ struct Generator::Impl {
       }
       if (n == "NCHAR" || n == "CHAR") {
         Arity(e, 1, 1);
-        return Typed{call("tsql_nchar", Args(e, sc)), n == "NCHAR" ? SqlType::NVarChar(1) : SqlType::VarChar(1), std::nullopt};
+        auto a = Args(e, sc);
+        if (n == "CHAR") return Typed{"tsql_nchar(" + a[0].sql + ", 255)", SqlType::VarChar(1), std::nullopt};
+        return Typed{call("tsql_nchar", a), SqlType::NVarChar(1), std::nullopt};
       }
       if (n == "UNICODE" || n == "ASCII") {
         Arity(e, 1, 1);
@@ -475,7 +496,13 @@ struct Generator::Impl {
       if (n == "REPLICATE") {
         Arity(e, 2, 2);
         auto a = Args(e, sc);
-        return Typed{call("tsql_replicate", a), a[0].type.cls == TypeClass::Text ? SqlType{TypeClass::Text, a[0].type.name, 8000, 0, 0} : SqlType::VarChar(8000), std::nullopt};
+        SqlType t = a[0].type.cls == TypeClass::Text ? a[0].type : SqlType::VarChar(8000);
+        if (t.name == "ntext" || t.name == "text" || t.name == "sysname") t.name = t.IsUnicode() ? "nvarchar" : "varchar";
+        bool unicode = t.IsUnicode();
+        // Non-MAX results stop at 8,000 bytes (4,000 Unicode characters); MAX ones may grow to a LOB.
+        std::string limit = t.length < 0 ? (unicode ? "-2" : "-1") : (unicode ? "4000" : "8000");
+        if (t.length >= 0) t.length = unicode ? 4000 : 8000;
+        return Typed{"tsql_replicate(" + a[0].sql + ", " + a[1].sql + ", " + limit + ")", t, std::nullopt};
       }
       if (n == "CONCAT") {
         auto a = Args(e, sc);
@@ -489,15 +516,23 @@ struct Generator::Impl {
       if (n == "ABS") {
         Arity(e, 1, 1);
         auto a = Args(e, sc);
+        if (a[0].type.cls == TypeClass::Int)
+          return Typed{"tsql_abs(" + a[0].sql + ", " + std::to_string(IntWidth(a[0].type)) + ")", a[0].type, std::nullopt};
         return Typed{call("tsql_abs", a), a[0].type, std::nullopt};
       }
       if (n == "ROUND") {
         Arity(e, 2, 3);
         auto a = Args(e, sc);
-        std::string s = "tsql_round(" + a[0].sql + ", " + a[1].sql + ", " + (a.size() > 2 ? a[2].sql : "0") + ")";
+        // The result keeps the type of the value (tinyint and smallint give int): ROUND(748.58, -3)
+        // overflows NUMERIC(5,2).
         SqlType t = a[0].type;
-        if (t.cls == TypeClass::Decimal && t.precision < 38) t.precision += 1;
-        return Typed{s, t, std::nullopt};
+        std::string s = "tsql_round(" + a[0].sql + ", " + a[1].sql + ", " + (a.size() > 2 ? a[2].sql : "0");
+        if (t.cls == TypeClass::Decimal && t.precision > 0) s += ", " + DecimalTypeArgs(t);
+        if (t.cls == TypeClass::Int || t.cls == TypeClass::Bit) {
+          if (t.name != "bigint") t = SqlType::Int();
+          s += ", " + std::to_string(IntWidth(t));
+        }
+        return Typed{s + ")", t, std::nullopt};
       }
       if (n == "FLOOR" || n == "CEILING") {
         Arity(e, 1, 1);
@@ -1059,11 +1094,79 @@ struct Generator::Impl {
       for (const auto& n : pkColumns)
         if (LowerName(n) == LowerName(info.name)) info.nullable = false;
     out.statements.push_back(std::string("CREATE ") + (temp ? "TEMP " : "") + "TABLE " + QuoteName(s.table) + " (" + body + ")");
+    // Foreign keys (SQL Server ignores them on temporary tables).
+    std::vector<ForeignKey> keys = s.foreignKeys;
+    for (const auto& d : s.columnDefs) keys.insert(keys.end(), d.references.begin(), d.references.end());
+    if (!temp)
+      for (const auto& fk : keys) ForeignKeySql(fk, s, identityName, out.statements);
     for (const auto& d : s.columnDefs)
       if (d.identity && d.identitySeed != 1)
         out.statements.push_back(std::string("INSERT INTO ") + (temp ? "temp" : "main") + ".sqlite_sequence(name, seq) VALUES (" +
                                  QuoteLiteral(s.table) + ", " + std::to_string(d.identitySeed - 1) + ")");
     return out;
+  }
+
+  // One foreign key as triggers that raise SQL Server's error 547 with its texts, and a row of
+  // main.__tsql_foreign_keys (for DROP TABLE and TRUNCATE TABLE). "{database}" in the texts is
+  // replaced by the session's database name when the error is reported.
+  void ForeignKeySql(const ForeignKey& fk, const Statement& s, const std::string& identityName,
+                     std::vector<std::string>& statements) {
+    std::string name = fk.name.empty() ? "FK__" + s.table + "__" + fk.column : fk.name;
+    const ColumnDef* child = nullptr;
+    for (const auto& d : s.columnDefs)
+      if (LowerName(d.name) == LowerName(fk.column)) child = &d;
+    if (!child || child->computed)
+      throw ErrorAt(fk.pos, 1769, "Foreign key '" + name + "' references invalid column '" + fk.column +
+                                      "' in referencing table '" + s.table + "'.");
+    bool self = LowerName(fk.refTable) == LowerName(s.table);
+    std::string parent = s.table, parentColumn = fk.refColumn;
+    if (!self) {
+      const TableInfo* t = cat.Find(fk.refTable);
+      if (!t || t->view || t->temporary)
+        throw ErrorAt(fk.pos, 1767, "Foreign key '" + name + "' references invalid table '" + fk.refTable + "'.");
+      parent = t->name;
+      if (parentColumn.empty())
+        for (const auto& c : t->columns)
+          if (c.identity) parentColumn = c.name;
+      const ColumnInfo* pc = parentColumn.empty() ? nullptr : t->Find(parentColumn);
+      if (!pc)
+        throw ErrorAt(fk.pos, 1770, "Foreign key '" + name + "' references invalid column '" + fk.refColumn +
+                                        "' in referenced table '" + fk.refTable + "'.");
+      parentColumn = pc->name;
+    } else if (parentColumn.empty()) {
+      parentColumn = identityName;
+    }
+    std::string C = QuoteName(s.table), c = QuoteName(child->name), P = QuoteName(parent), p = QuoteName(parentColumn);
+    auto raise = [](const std::string& text) { return "SELECT RAISE(ABORT, " + QuoteLiteral("tsql:547:" + text) + ");"; };
+    auto conflict = [&](const char* verb) {
+      return std::string("The ") + verb + " statement conflicted with the FOREIGN KEY constraint \"" + name +
+             "\". The conflict occurred in database \"{database}\", table \"dbo." + parent + "\", column '" +
+             parentColumn + "'.";
+    };
+    auto reference = [&](const char* verb) {
+      return std::string("The ") + verb + " statement conflicted with the REFERENCE constraint \"" + name +
+             "\". The conflict occurred in database \"{database}\", table \"dbo." + s.table + "\", column '" +
+             child->name + "'.";
+    };
+    auto trigger = [&](const std::string& kind) { return QuoteName("__tsql_fk_" + name + "_" + kind); };
+    std::string missingParent = "NEW." + c + " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " + P + " WHERE " + p + " = NEW." + c + ")";
+    std::string hasChildren = "EXISTS (SELECT 1 FROM " + C + " WHERE " + c + " = OLD." + p + ")";
+    statements.push_back("CREATE TRIGGER " + trigger("ins") + " BEFORE INSERT ON " + C + " FOR EACH ROW WHEN " +
+                         missingParent + " BEGIN " + raise(conflict("INSERT")) + " END");
+    statements.push_back("CREATE TRIGGER " + trigger("upd") + " BEFORE UPDATE OF " + c + " ON " + C + " FOR EACH ROW WHEN " +
+                         missingParent + " BEGIN " + raise(conflict("UPDATE")) + " END");
+    if (fk.cascadeDelete)
+      statements.push_back("CREATE TRIGGER " + trigger("del") + " AFTER DELETE ON " + P + " FOR EACH ROW BEGIN DELETE FROM " +
+                           C + " WHERE " + c + " = OLD." + p + "; END");
+    else
+      statements.push_back("CREATE TRIGGER " + trigger("del") + " BEFORE DELETE ON " + P + " FOR EACH ROW WHEN " +
+                           hasChildren + " BEGIN " + raise(reference("DELETE")) + " END");
+    statements.push_back("CREATE TRIGGER " + trigger("key") + " BEFORE UPDATE OF " + p + " ON " + P +
+                         " FOR EACH ROW WHEN OLD." + p + " IS NOT NEW." + p + " AND " + hasChildren + " BEGIN " +
+                         raise(reference("UPDATE")) + " END");
+    statements.push_back("INSERT INTO main.__tsql_foreign_keys(name, child, child_column, parent, parent_column) VALUES (" +
+                         QuoteLiteral(name) + ", " + QuoteLiteral(s.table) + ", " + QuoteLiteral(child->name) + ", " +
+                         QuoteLiteral(parent) + ", " + QuoteLiteral(parentColumn) + ")");
   }
 
   GeneratedDdl AlterTableAdd(const Statement& s) {
@@ -1077,8 +1180,8 @@ struct Generator::Impl {
     for (const auto& d : s.columnDefs) {
       if (t.Find(d.name))
         throw ErrorAt(d.pos, 2705, "Column names in each table must be unique. Column name '" + d.name + "' in table '" + s.table + "' is specified more than once.");
-      if (d.identity || d.primaryKey || d.unique)
-        throw ErrorAt(d.pos, 40000, "Unsupported T-SQL construct: ALTER TABLE ADD of an identity, key or unique column");
+      if (d.identity || d.primaryKey || d.unique || !d.references.empty())
+        throw ErrorAt(d.pos, 40000, "Unsupported T-SQL construct: ALTER TABLE ADD of an identity, key, unique or referencing column");
       if (!d.nullable && !d.defaultValue)
         throw ErrorAt(d.pos, 4901, "ALTER TABLE only allows columns to be added that can contain nulls, or have a DEFAULT definition specified.");
       ColumnInfo info;

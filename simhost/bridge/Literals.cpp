@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "simhost/bridge/SyntaxError.h"
@@ -16,32 +17,36 @@ namespace {
 
 thread_local LiteralContext* tCurrent = nullptr;
 
+// Literals are typed as SQL Server types them: int when the digits fit an int, else
+// NUMERIC(p, s) of exactly the digits written (at most 38), FLOAT with an exponent.
 Typed NumberLiteral(const std::string& t, const Pos& pos) {
   if (t.find_first_of("eE") != std::string::npos) {
+    errno = 0;
     double v = std::strtod(t.c_str(), nullptr);
+    if (!std::isfinite(v) || (errno == ERANGE && std::fabs(v) > 1))
+      throw SyntaxError("The floating point value '" + t + "' is out of the range of computer representation (8 bytes).",
+                        pos.line, pos.column, 168);
     return Literal(Value::OfReal(v), SqlType::Float());
   }
-  if (t.find('.') != std::string::npos) {
-    auto d = Decimal::parse(t);
-    if (!d) throw SyntaxError("Incorrect syntax near '" + t + "'.", pos.line, pos.column, 102);
-    std::string digits;
-    for (char c : d->abs().toString())
-      if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-    while (digits.size() > 1 && digits[0] == '0' && static_cast<int>(digits.size()) > d->scale()) digits.erase(0, 1);
-    int p = std::max(static_cast<int>(digits.size()), d->scale());
-    if (p == 0) p = 1;
-    return Literal(Value::OfText(d->toString()), SqlType::Numeric(std::min(p, 38), d->scale()));
+  // Digits as written (the parser folds a leading minus into the literal): leading zeros of the
+  // whole part do not count, all decimals do.
+  size_t sign = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+  size_t dot = t.find('.');
+  std::string whole = t.substr(sign, dot == std::string::npos ? std::string::npos : dot - sign);
+  std::string fraction = dot == std::string::npos ? "" : t.substr(dot + 1);
+  size_t firstDigit = whole.find_first_not_of('0');
+  whole = firstDigit == std::string::npos ? "" : whole.substr(firstDigit);
+  int p = static_cast<int>(whole.size() + fraction.size()), scale = static_cast<int>(fraction.size());
+  if (p > 38)
+    throw SyntaxError("The number '" + t + "' is out of the range for numeric representation (maximum precision 38).",
+                      pos.line, pos.column, 1007);
+  auto d = Decimal::parse(t);
+  if (!d) throw SyntaxError("Incorrect syntax near '" + t + "'.", pos.line, pos.column, 102);
+  if (dot == std::string::npos && whole.size() <= 10) {
+    long long v = d->toInt64();
+    if (v >= INT32_MIN && v <= INT32_MAX) return Literal(Value::OfInt(v), SqlType::Int());
   }
-  errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(t.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') {
-    auto d = Decimal::parse(t);
-    if (!d) throw SyntaxError("Incorrect syntax near '" + t + "'.", pos.line, pos.column, 102);
-    return Literal(Value::OfText(d->toString()), SqlType::Numeric(38, 0));
-  }
-  bool small = v >= INT32_MIN && v <= INT32_MAX;
-  return Literal(Value::OfInt(v), small ? SqlType::Int() : SqlType::BigInt());
+  return Literal(Value::OfText(d->toString()), SqlType::Numeric(std::max(p, 1), scale));
 }
 
 bool SameType(const SqlType& a, const SqlType& b) {

@@ -201,7 +201,10 @@ class Parser {
   }
 
  public:
-  ExprPtr Expression() { return Or(); }
+  ExprPtr Expression() {
+    Nesting nesting(*this);
+    return Or();
+  }
 
  private:
   ExprPtr Or() {
@@ -338,6 +341,7 @@ class Parser {
     return left;
   }
   ExprPtr Unary() {
+    Nesting nesting(*this);
     if (Cur().kind == TokenKind::Symbol && (Cur().text == "-" || Cur().text == "+" || Cur().text == "~")) {
       Pos p = Here();
       std::string op = toks_[i_++].text;
@@ -721,6 +725,7 @@ class Parser {
   }
 
   StmtPtr Statement() {
+    Nesting nesting(*this);
     size_t start = i_;
     auto s = StatementBody();
     s->text = SourceText(start);
@@ -989,8 +994,32 @@ class Parser {
 
   std::string RawTextUntilBalanced(size_t start) const { return SourceText(start); }
 
+  // REFERENCES table [(column)] [ON DELETE CASCADE | NO ACTION] [ON UPDATE NO ACTION]
+  void References(ForeignKey& fk) {
+    ExpectWord("REFERENCES");
+    fk.refTable = TargetName();
+    if (AcceptSym("(")) {
+      fk.refColumn = Name();
+      if (IsSym(",")) throw Unsupported("FOREIGN KEY of several columns");
+      ExpectSym(")");
+    }
+    while (AcceptWord("ON")) {
+      bool del = AcceptWord("DELETE");
+      if (!del) ExpectWord("UPDATE");
+      if (AcceptWord("CASCADE")) {
+        if (!del) throw Unsupported("ON UPDATE CASCADE");
+        fk.cascadeDelete = true;
+      } else if (IsWord("NO") && AheadWord(1, "ACTION")) {
+        i_ += 2;
+      } else {
+        throw Unsupported("foreign key action " + Upper(Cur().text));
+      }
+    }
+  }
+
   ColumnDef ColumnDefinition() {
     ColumnDef c;
+    std::string constraintName;
     c.pos = Here();
     c.name = Name();
     if (AcceptWord("AS")) {
@@ -1022,7 +1051,16 @@ class Parser {
           ExpectSym(")");
         }
       } else if (AcceptWord("CONSTRAINT")) {
-        Name();
+        constraintName = Name();
+        continue;
+      } else if (IsWord("REFERENCES") || IsWord("FOREIGN")) {
+        ForeignKey fk;
+        fk.pos = Here();
+        fk.name = constraintName;
+        fk.column = c.name;
+        if (AcceptWord("FOREIGN")) ExpectWord("KEY");
+        References(fk);
+        c.references.push_back(fk);
       } else if (AcceptWord("DEFAULT")) {
         size_t start = i_;
         c.defaultValue = Unary();
@@ -1038,11 +1076,12 @@ class Parser {
       } else if (IsWord("COLLATE")) {
         ++i_;
         Name();
-      } else if (IsWord("CHECK") || IsWord("REFERENCES") || IsWord("FOREIGN")) {
+      } else if (IsWord("CHECK")) {
         throw Unsupported(Upper(Cur().text) + " constraint");
       } else {
         break;
       }
+      constraintName.clear();
     }
     return c;
   }
@@ -1050,8 +1089,23 @@ class Parser {
   void TableElements(StmtPtr& s) {
     ExpectSym("(");
     do {
-      if (IsWord("CONSTRAINT") || IsWord("PRIMARY") || IsWord("UNIQUE")) {
-        if (AcceptWord("CONSTRAINT")) Name();
+      if (IsWord("CONSTRAINT") || IsWord("PRIMARY") || IsWord("UNIQUE") || IsWord("FOREIGN")) {
+        std::string constraintName;
+        if (AcceptWord("CONSTRAINT")) constraintName = Name();
+        if (IsWord("FOREIGN")) {
+          ForeignKey fk;
+          fk.pos = Here();
+          fk.name = constraintName;
+          ++i_;
+          ExpectWord("KEY");
+          ExpectSym("(");
+          fk.column = Name();
+          if (IsSym(",")) throw Unsupported("FOREIGN KEY of several columns");
+          ExpectSym(")");
+          References(fk);
+          s->foreignKeys.push_back(fk);
+          continue;
+        }
         TableConstraint tc;
         if (IsWord("PRIMARY")) {
           i_++;
@@ -1070,7 +1124,7 @@ class Parser {
         } while (AcceptSym(","));
         ExpectSym(")");
         s->constraints.push_back(tc);
-      } else if (IsWord("FOREIGN") || IsWord("CHECK") || IsWord("INDEX")) {
+      } else if (IsWord("CHECK") || IsWord("INDEX")) {
         throw Unsupported(Upper(Cur().text) + " in CREATE TABLE");
       } else {
         s->columnDefs.push_back(ColumnDefinition());
@@ -1220,10 +1274,24 @@ class Parser {
     slots_->push_back(t.literal);
   }
 
+  // Nested expressions and statements recurse: past a depth no real batch reaches, the batch is
+  // refused as SQL Server refuses it, before the recursion can exhaust the stack.
+  struct Nesting {
+    static constexpr int kLimit = 256;
+    Parser& parser;
+    explicit Nesting(Parser& p) : parser(p) {
+      if (++parser.depth_ > kLimit)
+        throw SyntaxError("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into "
+                          "smaller queries.", parser.Cur().line, parser.Cur().column, 191);
+    }
+    ~Nesting() { --parser.depth_; }
+  };
+
   const std::string& text_;
   std::vector<Token> toks_;
   std::vector<int>* slots_ = nullptr;
   size_t i_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

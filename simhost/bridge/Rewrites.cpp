@@ -32,6 +32,17 @@ bool KeepsEveryValue(const SqlType& from, const SqlType& to) {
 
 }  // namespace
 
+int IntWidth(const SqlType& t) {
+  if (t.name == "tinyint") return 1;
+  if (t.name == "smallint") return 2;
+  if (t.name == "bigint") return 8;
+  return 4;
+}
+
+std::string DecimalTypeArgs(const SqlType& t) {
+  return std::to_string(t.precision) + ", " + std::to_string(t.scale);
+}
+
 std::string LiteralSql(const Value& v) {
   switch (v.kind) {
     case Value::Kind::Null: return "NULL";
@@ -78,7 +89,9 @@ Typed ConvertTo(const Typed& v, const SqlType& to, int style) {
   if (same && style < 0) {
     switch (to.cls) {
       case TypeClass::Decimal:
-        if (from.scale == to.scale || to.precision == 0) return Typed{v.sql, to, std::nullopt};
+        // Same scale and at least as many digits: nothing to round, nothing can overflow.
+        if (to.precision == 0 || (from.scale == to.scale && from.precision > 0 && from.precision <= to.precision))
+          return Typed{v.sql, to, std::nullopt};
         break;
       case TypeClass::Text:
         if (to.length <= 0 || (from.length > 0 && from.length <= to.length) ) return Typed{v.sql, to, std::nullopt};
@@ -145,23 +158,26 @@ Typed Arithmetic(const std::string& op, const Typed& a0, const Typed& b0) {
   if (ta.cls == TypeClass::Float || tb.cls == TypeClass::Float) {
     Typed x = ConvertTo(a, SqlType::Float()), y = ConvertTo(b, SqlType::Float());
     if (op == "/") return Typed{"tsql_fdiv(" + x.sql + ", " + y.sql + ")", SqlType::Float(), std::nullopt};
-    return Typed{"(" + x.sql + " " + op + " " + y.sql + ")", SqlType::Float(), std::nullopt};
+    return Typed{"tsql_fcheck(" + x.sql + " " + op + " " + y.sql + ")", SqlType::Float(), std::nullopt};
   }
   if (ta.cls == TypeClass::Decimal || tb.cls == TypeClass::Decimal) {
-    if (op == "+") return Typed{"tsql_dec_add(" + a.sql + ", " + b.sql + ")", DecimalAddType(ta, tb), std::nullopt};
-    if (op == "-") return Typed{"tsql_dec_sub(" + a.sql + ", " + b.sql + ")", DecimalAddType(ta, tb), std::nullopt};
-    if (op == "*") return Typed{"tsql_dec_mul(" + a.sql + ", " + b.sql + ")", DecimalMulType(ta, tb), std::nullopt};
-    if (op == "/") {
-      SqlType r = DecimalDivType(ta, tb);
-      return Typed{"tsql_dec_div(" + a.sql + ", " + b.sql + ", " + std::to_string(r.scale) + ")", r, std::nullopt};
-    }
-    if (op == "%") return Typed{"tsql_dec_mod(" + a.sql + ", " + b.sql + ")", DecimalAddType(ta, tb), std::nullopt};
+    // The result type goes along: a value that does not fit it is SQL Server's overflow.
+    auto call = [&](const char* fn, const SqlType& r) {
+      return Typed{std::string(fn) + "(" + a.sql + ", " + b.sql + ", " + DecimalTypeArgs(r) + ")", r, std::nullopt};
+    };
+    if (op == "+") return call("tsql_dec_add", DecimalAddType(ta, tb));
+    if (op == "-") return call("tsql_dec_sub", DecimalAddType(ta, tb));
+    if (op == "*") return call("tsql_dec_mul", DecimalMulType(ta, tb));
+    if (op == "/") return call("tsql_dec_div", DecimalDivType(ta, tb));
+    if (op == "%") return call("tsql_dec_mod", DecimalAddType(ta, tb));
   }
   if ((ta.cls == TypeClass::Int || ta.cls == TypeClass::Bit) && (tb.cls == TypeClass::Int || tb.cls == TypeClass::Bit)) {
     SqlType r = HigherType(ta, tb);
     if (r.cls == TypeClass::Bit) r = SqlType::Int();
-    if (op == "/") return Typed{"tsql_idiv(" + a.sql + ", " + b.sql + ")", r, std::nullopt};
-    if (op == "%") return Typed{"tsql_imod(" + a.sql + ", " + b.sql + ")", r, std::nullopt};
+    std::string width = std::to_string(IntWidth(r));
+    const char* fn = op == "/" ? "tsql_idiv" : op == "%" ? "tsql_imod" : op == "+" ? "tsql_iadd" : op == "-" ? "tsql_isub"
+                   : op == "*" ? "tsql_imul" : nullptr;
+    if (fn) return Typed{std::string(fn) + "(" + a.sql + ", " + b.sql + ", " + width + ")", r, std::nullopt};
     return Typed{"(" + a.sql + " " + op + " " + b.sql + ")", r, std::nullopt};
   }
   if (op == "+" ) return Typed{"tsql_add(" + a.sql + ", " + b.sql + ")", IsUnknown(ta) ? tb : ta, std::nullopt};

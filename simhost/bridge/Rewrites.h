@@ -24,6 +24,11 @@ struct Typed {
 };
 
 std::string LiteralSql(const Value& v);
+// Width in bytes of an integer type (1 tinyint, 2 smallint, 4 int, 8 bigint), as the checked
+// integer functions take it.
+int IntWidth(const SqlType& t);
+// "p, s" of a NUMERIC type, as the checked decimal functions take them.
+std::string DecimalTypeArgs(const SqlType& t);
 Typed Literal(const Value& v, const SqlType& type);
 
 // CAST/CONVERT: folds constants, leaves same-kind values alone, else tsql_cast(...).

@@ -62,6 +62,9 @@ void CallScalar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     Result(ctx, def->body(args, def->host));
   } catch (const SqlFailure& f) {
     Fail(ctx, f.number(), f.what());
+  } catch (const std::overflow_error&) {
+    // Exact decimal arithmetic beyond 38 digits.
+    Fail(ctx, 8115, "Arithmetic overflow error converting expression to data type numeric.");
   } catch (const std::exception& e) {
     Fail(ctx, 50000, e.what());
   }
@@ -75,12 +78,83 @@ void Register(sqlite3* db, const char* name, int argc, bool deterministic, Body 
 }
 
 
+[[noreturn]] void Overflow(const char* type) {
+  throw SqlFailure(8115, std::string("Arithmetic overflow error converting expression to data type ") + type + ".");
+}
+
 long long IntOf(const Value& v) {
   if (v.kind == Value::Kind::Int) return v.i;
-  if (v.kind == Value::Kind::Real) return static_cast<long long>(v.r);
+  if (v.kind == Value::Kind::Real) {
+    if (!(v.r >= -9223372036854775808.0 && v.r < 9223372036854775808.0)) Overflow("bigint");
+    return static_cast<long long>(v.r);
+  }
   auto d = ToDecimal(v);
   if (!d) throw SqlFailure(245, "Conversion failed when converting the value '" + v.s + "' to data type int.");
-  return d->toInt64();
+  try {
+    return d->toInt64();
+  } catch (const std::overflow_error&) {
+    Overflow("bigint");
+  }
+}
+
+// An argument SQL Server takes as int (lengths, counts, date parts).
+long long Int32Of(const Value& v) {
+  long long n = IntOf(v);
+  if (n < INT32_MIN || n > INT32_MAX) Overflow("int");
+  return n;
+}
+
+// Integer types by their width in bytes, as the generator passes them: 1 tinyint, 2 smallint, 4 int, 8 bigint.
+const char* IntTypeName(long long bytes) {
+  return bytes == 1 ? "tinyint" : bytes == 2 ? "smallint" : bytes == 4 ? "int" : "bigint";
+}
+
+long long CheckedInt(__int128 r, long long bytes) {
+  __int128 lo = bytes == 1 ? 0 : bytes == 2 ? -32768 : bytes == 4 ? INT32_MIN : INT64_MIN;
+  __int128 hi = bytes == 1 ? 255 : bytes == 2 ? 32767 : bytes == 4 ? INT32_MAX : INT64_MAX;
+  if (r < lo || r > hi) Overflow(IntTypeName(bytes));
+  return static_cast<long long>(r);
+}
+
+// A decimal result held to the NUMERIC(p, s) the generator typed it as.
+Value DecimalResult(const Decimal& d, const Value& precision, const Value& scale) {
+  auto r = FitDecimal(d, static_cast<int>(IntOf(precision)), static_cast<int>(IntOf(scale)));
+  if (!r) Overflow("numeric");
+  return Value::OfText(r->toString());
+}
+
+double CheckedFloat(double r) {
+  if (!std::isfinite(r)) Overflow("float");
+  return r;
+}
+
+// The most a character result of a non-MAX type holds: 8,000 bytes (4,000 UTF-16 units for
+// Unicode); -1 for MAX types. Over SQL Server's LOB size the value is refused.
+constexpr long long kLobBytes = 2147483647;
+constexpr long long kBridgeTextBytes = 1000000000;  // SQLite's largest value
+
+size_t Utf16Units(const std::u32string& s) {
+  size_t n = s.size();
+  for (char32_t c : s) n += c >= 0x10000 ? 1 : 0;
+  return n;
+}
+
+// Cuts `s` to what a non-MAX result of SQL Server holds.
+void CutToLimit(std::u32string& s, bool unicode) {
+  size_t units = unicode ? 4000 : 8000, used = 0, i = 0;
+  for (; i < s.size(); ++i) {
+    size_t w = (unicode && s[i] >= 0x10000) ? 2 : 1;
+    if (used + w > units) break;
+    used += w;
+  }
+  s.resize(i);
+}
+
+void CheckLob(long double sqlServerBytes, long double utf8Bytes) {
+  if (sqlServerBytes > kLobBytes)
+    throw SqlFailure(7119, "Attempting to grow LOB beyond maximum allowed size of 2147483647 bytes.");
+  if (utf8Bytes > kBridgeTextBytes)
+    throw SqlFailure(7119, "Attempting to grow LOB beyond maximum allowed size of 1000000000 bytes.");
 }
 
 Decimal Dec(const Value& v) {
@@ -178,6 +252,10 @@ void RegisterAggregate(sqlite3* db, const char* name, int argc) {
           Step()(**slot, n, argv);
         } catch (const SqlFailure& f) {
           Fail(ctx, f.number(), f.what());
+        } catch (const std::overflow_error&) {
+          Fail(ctx, 8115, "Arithmetic overflow error converting expression to data type numeric.");
+        } catch (const std::exception& e) {
+          Fail(ctx, 50000, e.what());
         }
       },
       [](sqlite3_context* ctx) {
@@ -188,6 +266,10 @@ void RegisterAggregate(sqlite3* db, const char* name, int argc) {
           Result(ctx, Final()(*a, ctx));
         } catch (const SqlFailure& f) {
           Fail(ctx, f.number(), f.what());
+        } catch (const std::overflow_error&) {
+          Fail(ctx, 8115, "Arithmetic overflow error converting expression to data type numeric.");
+        } catch (const std::exception& e) {
+          Fail(ctx, 50000, e.what());
         }
         if (slot && *slot) delete *slot;
       },
@@ -204,7 +286,12 @@ struct SumStep {
   }
 };
 struct SumFinal {
-  Value operator()(DecAgg& a, sqlite3_context*) { return a.any ? Value::OfText(a.sum.toString()) : Value::Null(); }
+  Value operator()(DecAgg& a, sqlite3_context*) {
+    if (!a.any) return Value::Null();
+    // SUM of a decimal is NUMERIC(38, s).
+    if (!FitDecimal(a.sum, 38, a.sum.scale())) Overflow("numeric");
+    return Value::OfText(a.sum.toString());
+  }
 };
 struct AvgFinal {
   Value operator()(DecAgg& a, sqlite3_context*) {
@@ -273,17 +360,25 @@ DateTime FromMs(long long ms) {
   return DateFromDays(days, ms - days * 86400000);
 }
 
+Value DateResult(const DateTime& d) {
+  if (d.year < 1753 || d.year > 9999)
+    throw SqlFailure(517, "Adding a value to a 'datetime' column caused an overflow.");
+  return Value::OfText(FormatDateTime(d));
+}
+
 Value DateAdd(const std::string& part, long long n, DateTime d) {
   if (part == "YEAR" || part == "YY" || part == "YYYY" || part == "MONTH" || part == "MM" || part == "M" ||
       part == "QUARTER" || part == "QQ" || part == "Q") {
     long long months = (part[0] == 'Y') ? 12 * n : (part[0] == 'Q') ? 3 * n : n;
     long long total = d.year * 12LL + (d.month - 1) + months;
+    if (total < 1753 * 12LL || total > 9999 * 12LL + 11)
+      throw SqlFailure(517, "Adding a value to a 'datetime' column caused an overflow.");
     d.year = static_cast<int>(total / 12);
     d.month = static_cast<int>(total % 12) + 1;
     static const int mdays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int maxDay = mdays[d.month - 1] + ((d.month == 2 && (d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0))) ? 1 : 0);
     if (d.day > maxDay) d.day = maxDay;
-    return Value::OfText(FormatDateTime(d));
+    return DateResult(d);
   }
   long long unit;
   if (part == "DAY" || part == "DD" || part == "D" || part == "DAYOFYEAR" || part == "DY" || part == "Y" ||
@@ -295,7 +390,8 @@ Value DateAdd(const std::string& part, long long n, DateTime d) {
   else if (part == "SECOND" || part == "SS" || part == "S") unit = 1000LL;
   else if (part == "MILLISECOND" || part == "MS") unit = 1LL;
   else throw SqlFailure(155, "'" + part + "' is not a recognized dateadd option.");
-  return Value::OfText(FormatDateTime(FromMs(TotalMs(d) + n * unit)));
+  // n is an int, so n * unit and the sum stay far inside 64 bits.
+  return DateResult(FromMs(TotalMs(d) + n * unit));
 }
 
 long long DatePart(const std::string& part, const DateTime& d) {
@@ -371,10 +467,15 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     return ConvertValue(a[0], ParseTypeText(TextOf(a[1])), ParseTypeText(TextOf(a[2])), style);
   }, host);
 
+  // (a, b) unconstrained, or (a, b, p, s): the result must fit the NUMERIC(p, s) it was typed as.
   auto decBinary = [&](const char* name, std::function<Decimal(const Decimal&, const Decimal&)> op) {
     Register(db, name, 2, true, [op](const std::vector<Value>& a, FunctionHost*) {
       if (AnyNull(a, 2)) return Value::Null();
       return Value::OfText(op(Dec(a[0]), Dec(a[1])).toString());
+    }, host);
+    Register(db, name, 4, true, [op](const std::vector<Value>& a, FunctionHost*) {
+      if (AnyNull(a, 2)) return Value::Null();
+      return DecimalResult(op(Dec(a[0]), Dec(a[1])), a[2], a[3]);
     }, host);
   };
   decBinary("tsql_dec_add", [](const Decimal& x, const Decimal& y) { return x + y; });
@@ -385,22 +486,31 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     Decimal d = Dec(a[1]);
     if (d.isZero()) throw SqlFailure(8134, "Divide by zero error encountered.");
     Decimal n = Dec(a[0]);
-    int scale = static_cast<int>(IntOf(a[2]));
-    // Decimal::divide scales the dividend up by 10^(scale + 1 + divisor scale - dividend scale):
-    // keep that within 37 digits (SQL Server's 38-digit limit) by giving up trailing decimals.
-    int digits = static_cast<int>(n.abs().toString().size());
-    int extra = scale + 1 + d.scale() - n.scale();
-    if (digits + extra > 37) scale = std::max(0, scale - (digits + extra - 37));
+    int scale = std::clamp(static_cast<int>(IntOf(a[2])), 0, 38);
     return Value::OfText(Decimal::divide(n, d, scale).toString());
   }, host);
-  Register(db, "tsql_dec_mod", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
+  Register(db, "tsql_dec_div", 4, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 2)) return Value::Null();
+    Decimal d = Dec(a[1]);
+    if (d.isZero()) throw SqlFailure(8134, "Divide by zero error encountered.");
+    int scale = std::clamp(static_cast<int>(IntOf(a[3])), 0, 38);
+    return DecimalResult(Decimal::divide(Dec(a[0]), d, scale), a[2], a[3]);
+  }, host);
+  // x % y with the sign of x, exact on the common scale of both.
+  auto decMod = [](const std::vector<Value>& a) {
     Decimal x = Dec(a[0]), y = Dec(a[1]);
     if (y.isZero()) throw SqlFailure(8134, "Divide by zero error encountered.");
-    Decimal q = Decimal::divide(x, y, 0);
-    q = q.truncate(0);
-    Decimal whole = Decimal::divide(x, y, 30).truncate(0);
-    return Value::OfText((x - whole * y).toString());
+    int scale = std::max(x.scale(), y.scale());
+    Decimal xs = x.withScale(scale), ys = y.withScale(scale);
+    return Decimal::fromParts(xs.mantissa() % ys.mantissa(), scale);
+  };
+  Register(db, "tsql_dec_mod", 2, true, [decMod](const std::vector<Value>& a, FunctionHost*) {
+    if (AnyNull(a, 2)) return Value::Null();
+    return Value::OfText(decMod(a).toString());
+  }, host);
+  Register(db, "tsql_dec_mod", 4, true, [decMod](const std::vector<Value>& a, FunctionHost*) {
+    if (AnyNull(a, 2)) return Value::Null();
+    return DecimalResult(decMod(a), a[2], a[3]);
   }, host);
   Register(db, "tsql_dec_cmp", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 2)) return Value::Null();
@@ -411,38 +521,72 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     if (a[0].IsNull()) return Value::Null();
     return Value::OfText((-Dec(a[0])).toString());
   }, host);
-  Register(db, "tsql_abs", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
+  // ABS(x[, integer width]): the absolute value of the smallest integer does not fit its type.
+  auto absBody = [](const std::vector<Value>& a, FunctionHost*) {
     const Value& v = a[0];
     if (v.IsNull()) return Value::Null();
-    if (v.kind == Value::Kind::Int) return Value::OfInt(v.i < 0 ? -v.i : v.i);
+    long long bytes = a.size() > 1 && !a[1].IsNull() ? IntOf(a[1]) : 8;
+    if (v.kind == Value::Kind::Int) return Value::OfInt(CheckedInt(v.i < 0 ? -static_cast<__int128>(v.i) : v.i, bytes));
     if (v.kind == Value::Kind::Real) return Value::OfReal(std::fabs(v.r));
     return Value::OfText(Dec(v).abs().toString());
+  };
+  Register(db, "tsql_abs", 1, true, absBody, host);
+  Register(db, "tsql_abs", 2, true, absBody, host);
+  // Integer + - * and unary minus of a typed width (1, 2, 4, 8 bytes): overflow is SQL Server's 8115.
+  auto intBinary = [&](const char* name, std::function<__int128(__int128, __int128)> op) {
+    Register(db, name, 3, true, [op](const std::vector<Value>& a, FunctionHost*) {
+      if (AnyNull(a, 2)) return Value::Null();
+      return Value::OfInt(CheckedInt(op(IntOf(a[0]), IntOf(a[1])), IntOf(a[2])));
+    }, host);
+  };
+  intBinary("tsql_iadd", [](__int128 x, __int128 y) { return x + y; });
+  intBinary("tsql_isub", [](__int128 x, __int128 y) { return x - y; });
+  intBinary("tsql_imul", [](__int128 x, __int128 y) { return x * y; });
+  Register(db, "tsql_ineg", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
+    if (a[0].IsNull()) return Value::Null();
+    return Value::OfInt(CheckedInt(-static_cast<__int128>(IntOf(a[0])), IntOf(a[1])));
+  }, host);
+  // An integer aggregate (SUM) held to its type.
+  Register(db, "tsql_icheck", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
+    if (a[0].IsNull()) return Value::Null();
+    if (a[0].kind == Value::Kind::Real) Overflow(IntTypeName(IntOf(a[1])));
+    return Value::OfInt(CheckedInt(IntOf(a[0]), IntOf(a[1])));
+  }, host);
+  // Floating-point results beyond the double range are an overflow, not infinity.
+  Register(db, "tsql_fcheck", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
+    if (a[0].IsNull()) return Value::Null();
+    if (a[0].kind == Value::Kind::Real) return Value::OfReal(CheckedFloat(a[0].r));
+    return a[0];
   }, host);
   // ROUND(x, places[, truncate]) keeping the kind of x.
-  Register(db, "tsql_round", 3, true, [](const std::vector<Value>& a, FunctionHost*) {
+  // ROUND(x, places, truncate[, p, s | , width]): the result keeps the type of x (NUMERIC(p, s), or an
+  // integer of `width` bytes), and a rounded value that no longer fits it is an overflow.
+  auto roundBody = [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 2)) return Value::Null();
-    int places = static_cast<int>(IntOf(a[1]));
+    long long places = Int32Of(a[1]);
     bool cut = !a[2].IsNull() && IntOf(a[2]) != 0;
     const Value& v = a[0];
     if (v.kind == Value::Kind::Real) {
-      double f = std::pow(10.0, places);
-      double x = v.r * f;
-      return Value::OfReal((cut ? std::trunc(x) : std::round(x)) / f);
+      if (places > 308 || !std::isfinite(v.r)) return v;
+      if (places < -308) return Value::OfReal(0);
+      double f = std::pow(10.0, static_cast<double>(std::llabs(places)));
+      double x = places >= 0 ? v.r * f : v.r / f;
+      if (!std::isfinite(x)) return v;  // more decimals than a double holds: nothing to round
+      double r = cut ? std::trunc(x) : std::round(x);
+      return Value::OfReal(CheckedFloat(places >= 0 ? r / f : r * f));
     }
     Decimal d = Dec(v);
-    Decimal r;
-    if (places >= 0) {
-      r = cut ? d.truncate(places) : d.round(places);
-      r = r.withScale(d.scale());
-    } else {
-      Decimal f = 1;
-      for (int k = 0; k < -places; ++k) f = f * Decimal(10);
-      Decimal q = Decimal::divide(d, f, 30);
-      r = (cut ? q.truncate(0) : q.round(0)) * f;
+    Decimal r = places >= d.scale() ? d : d.roundDigits(static_cast<int>(places), cut).withScale(d.scale());
+    if (v.kind == Value::Kind::Int) {
+      long long bytes = a.size() == 4 && !a[3].IsNull() ? IntOf(a[3]) : 8;
+      return Value::OfInt(CheckedInt(r.toInt64(), bytes));
     }
-    if (v.kind == Value::Kind::Int) return Value::OfInt(r.toInt64());
+    if (a.size() == 5) return DecimalResult(r, a[3], a[4]);
     return Value::OfText(r.toString());
-  }, host);
+  };
+  Register(db, "tsql_round", 3, true, roundBody, host);
+  Register(db, "tsql_round", 4, true, roundBody, host);
+  Register(db, "tsql_round", 5, true, roundBody, host);
   auto floorCeil = [&](const char* name, bool ceil) {
     Register(db, name, 1, true, [ceil](const std::vector<Value>& a, FunctionHost*) {
       const Value& v = a[0];
@@ -456,32 +600,41 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
   };
   floorCeil("tsql_floor", false);
   floorCeil("tsql_ceiling", true);
-  Register(db, "tsql_idiv", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
-    if (AnyNull(a, 2)) return Value::Null();
-    long long y = IntOf(a[1]);
-    if (y == 0) throw SqlFailure(8134, "Divide by zero error encountered.");
-    return Value::OfInt(IntOf(a[0]) / y);
-  }, host);
-  Register(db, "tsql_imod", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
-    if (AnyNull(a, 2)) return Value::Null();
-    long long y = IntOf(a[1]);
-    if (y == 0) throw SqlFailure(8134, "Divide by zero error encountered.");
-    return Value::OfInt(IntOf(a[0]) % y);
-  }, host);
+  // Integer / and % (with an optional width in bytes): the smallest value divided by -1 overflows
+  // its type, as in SQL Server, for both operators.
+  auto intDivide = [](bool modulo) {
+    return [modulo](const std::vector<Value>& a, FunctionHost*) {
+      if (AnyNull(a, 2)) return Value::Null();
+      long long y = IntOf(a[1]);
+      if (y == 0) throw SqlFailure(8134, "Divide by zero error encountered.");
+      long long x = IntOf(a[0]);
+      long long bytes = a.size() > 2 && !a[2].IsNull() ? IntOf(a[2]) : 8;
+      __int128 q = static_cast<__int128>(x) / y;
+      CheckedInt(q, bytes);
+      return Value::OfInt(modulo ? static_cast<long long>(static_cast<__int128>(x) % y) : static_cast<long long>(q));
+    };
+  };
+  Register(db, "tsql_idiv", 2, true, intDivide(false), host);
+  Register(db, "tsql_idiv", 3, true, intDivide(false), host);
+  Register(db, "tsql_imod", 2, true, intDivide(true), host);
+  Register(db, "tsql_imod", 3, true, intDivide(true), host);
   Register(db, "tsql_fdiv", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 2)) return Value::Null();
     double y = a[1].kind == Value::Kind::Real ? a[1].r : Dec(a[1]).toDouble();
     if (y == 0) throw SqlFailure(8134, "Divide by zero error encountered.");
     double x = a[0].kind == Value::Kind::Real ? a[0].r : Dec(a[0]).toDouble();
-    return Value::OfReal(x / y);
+    return Value::OfReal(CheckedFloat(x / y));
   }, host);
   // `+` whose operand types are only known at run time.
   Register(db, "tsql_add", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 2)) return Value::Null();
     if (a[0].kind == Value::Kind::Text && a[1].kind == Value::Kind::Text) return Value::OfText(a[0].s + a[1].s);
-    if (a[0].kind == Value::Kind::Int && a[1].kind == Value::Kind::Int) return Value::OfInt(a[0].i + a[1].i);
-    if (a[0].kind == Value::Kind::Real || a[1].kind == Value::Kind::Real)
-      return Value::OfReal(Dec(a[0]).toDouble() + Dec(a[1]).toDouble());
+    if (a[0].kind == Value::Kind::Int && a[1].kind == Value::Kind::Int)
+      return Value::OfInt(CheckedInt(static_cast<__int128>(a[0].i) + a[1].i, 8));
+    if (a[0].kind == Value::Kind::Real || a[1].kind == Value::Kind::Real) {
+      auto real = [](const Value& v) { return v.kind == Value::Kind::Real ? v.r : Dec(v).toDouble(); };
+      return Value::OfReal(CheckedFloat(real(a[0]) + real(a[1])));
+    }
     return Value::OfText((Dec(a[0]) + Dec(a[1])).toString());
   }, host);
 
@@ -516,6 +669,9 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     if (AnyNull(a, 3)) return Value::Null();
     long long start = IntOf(a[1]), len = IntOf(a[2]);
     if (len < 0) throw SqlFailure(537, "Invalid length parameter passed to the substring function.");
+    // Positions far outside any text behave alike; keep start + len inside 64 bits.
+    start = std::clamp(start, -(1LL << 40), 1LL << 40);
+    len = std::min(len, 1LL << 41);
     auto cps = ToCodePoints(TextOf(a[0]));
     long long from = std::max(start, 1LL), to = start + len;  // characters [from, to)
     if (to > static_cast<long long>(cps.size()) + 1) to = static_cast<long long>(cps.size()) + 1;
@@ -541,11 +697,13 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     return Value::OfText(s);
   }, host);
   // REPLACE matches case-insensitively, as under SQL Server's default collation.
-  Register(db, "replace", 3, true, [](const std::vector<Value>& a, FunctionHost*) {
+  // replace(s, find, with[, limit]): limit 8000 or 4000 (Unicode) units for non-MAX results, -1 for MAX.
+  auto replaceBody = [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 3)) return Value::Null();
     auto s = ToCodePoints(TextOf(a[0]));
     auto find = ToCodePoints(TextOf(a[1]));
     auto repl = ToCodePoints(TextOf(a[2]));
+    long long limit = a.size() > 3 && !a[3].IsNull() ? IntOf(a[3]) : -1;
     if (find.empty()) return Value::OfText(TextOf(a[0]));
     auto fs = Folded(TextOf(a[0]));
     auto ff = Folded(TextOf(a[1]));
@@ -553,15 +711,20 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     std::u32string out;
     size_t i = 0;
     while (i < s.size()) {
+      if (limit > 0 && out.size() > static_cast<size_t>(limit)) break;  // the rest is cut anyway
       if (i + ff.size() <= fs.size() && fs.compare(i, ff.size(), ff) == 0) {
         out += repl;
         i += ff.size();
       } else {
         out += s[i++];
       }
+      if (limit < 0 && out.size() * 4.0L > kBridgeTextBytes) CheckLob(out.size() * 2.0L, out.size() * 4.0L);
     }
+    if (limit > 0) CutToLimit(out, limit == 4000);
     return Value::OfText(FromCodePoints(out));
-  }, host);
+  };
+  Register(db, "replace", 3, true, replaceBody, host);
+  Register(db, "replace", 4, true, replaceBody, host);
   Register(db, "tsql_upper", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
     return a[0].IsNull() ? Value::Null() : Value::OfText(UpperCase(TextOf(a[0])));
   }, host);
@@ -580,30 +743,55 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
   };
   Register(db, "tsql_charindex", 2, true, charindex, host);
   Register(db, "tsql_charindex", 3, true, charindex, host);
-  Register(db, "tsql_nchar", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
+  // tsql_nchar(code[, largest]): CHAR passes 255; codes outside give NULL.
+  auto ncharBody = [](const std::vector<Value>& a, FunctionHost*) {
     if (a[0].IsNull()) return Value::Null();
     long long c = IntOf(a[0]);
-    if (c < 0 || c > 0x10FFFF) return Value::Null();
+    long long largest = a.size() > 1 && !a[1].IsNull() ? IntOf(a[1]) : 0x10FFFF;
+    if (c < 0 || c > largest || (c >= 0xD800 && c <= 0xDFFF)) return Value::Null();
     return Value::OfText(FromCodePoints(std::u32string(1, static_cast<char32_t>(c))));
-  }, host);
+  };
+  Register(db, "tsql_nchar", 1, true, ncharBody, host);
+  Register(db, "tsql_nchar", 2, true, ncharBody, host);
   Register(db, "tsql_unicode", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (a[0].IsNull()) return Value::Null();
     auto cps = ToCodePoints(TextOf(a[0]));
     return cps.empty() ? Value::Null() : Value::OfInt(cps[0]);
   }, host);
+  // SPACE gives varchar: at most 8,000 spaces.
   Register(db, "tsql_space", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (a[0].IsNull()) return Value::Null();
-    long long n = IntOf(a[0]);
-    return n < 0 ? Value::Null() : Value::OfText(std::string(static_cast<size_t>(n), ' '));
+    long long n = Int32Of(a[0]);
+    return n < 0 ? Value::Null() : Value::OfText(std::string(static_cast<size_t>(std::min(n, 8000LL)), ' '));
   }, host);
-  Register(db, "tsql_replicate", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
+  // tsql_replicate(s, n[, limit]): limit 8000 or 4000 (Unicode) units for non-MAX results, where SQL Server
+  // cuts; -1 for varchar(max) and -2 for nvarchar(max), which must stay a LOB SQL Server can hold.
+  auto replicateBody = [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 2)) return Value::Null();
     long long n = IntOf(a[1]);
     if (n < 0) return Value::Null();
-    std::string out, s = TextOf(a[0]);
+    long long limit = a.size() > 2 && !a[2].IsNull() ? IntOf(a[2]) : -1;
+    std::string s = TextOf(a[0]);
+    if (s.empty() || n == 0) return Value::OfText("");
+    auto cps = ToCodePoints(s);
+    if (limit > 0) {
+      // Enough copies to pass the limit, then cut at it.
+      long long copies = std::min<long long>(n, limit / static_cast<long long>(cps.size()) + 1);
+      std::u32string out;
+      for (long long k = 0; k < copies; ++k) out += cps;
+      CutToLimit(out, limit == 4000);
+      return Value::OfText(FromCodePoints(out));
+    }
+    bool unicode = limit == -2;
+    long double units = static_cast<long double>(unicode ? Utf16Units(cps) * 2 : cps.size()) * n;
+    CheckLob(units, static_cast<long double>(s.size()) * n);
+    std::string out;
+    out.reserve(s.size() * static_cast<size_t>(n));
     for (long long k = 0; k < n; ++k) out += s;
     return Value::OfText(out);
-  }, host);
+  };
+  Register(db, "tsql_replicate", 2, true, replicateBody, host);
+  Register(db, "tsql_replicate", 3, true, replicateBody, host);
   Register(db, "tsql_reverse", 1, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (a[0].IsNull()) return Value::Null();
     auto cps = ToCodePoints(TextOf(a[0]));
@@ -634,11 +822,15 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
   }, host);
   Register(db, "tsql_dateadd", 3, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 3)) return Value::Null();
-    return DateAdd(PartName(a[0]), IntOf(a[1]), DateArg(a[2]));
+    return DateAdd(PartName(a[0]), Int32Of(a[1]), DateArg(a[2]));
   }, host);
   Register(db, "tsql_datediff", 3, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 3)) return Value::Null();
-    return Value::OfInt(DateDiff(PartName(a[0]), DateArg(a[1]), DateArg(a[2])));
+    long long n = DateDiff(PartName(a[0]), DateArg(a[1]), DateArg(a[2]));
+    if (n < INT32_MIN || n > INT32_MAX)
+      throw SqlFailure(535, "The datediff function resulted in an overflow. The number of dateparts separating two "
+                            "date/time instances is too large. Try to use datediff with a less precise datepart.");
+    return Value::OfInt(n);
   }, host);
   Register(db, "tsql_datepart", 2, true, [](const std::vector<Value>& a, FunctionHost*) {
     if (AnyNull(a, 2)) return Value::Null();

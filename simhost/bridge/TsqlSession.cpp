@@ -46,7 +46,7 @@ struct StatementFailure {
 bool AbortsBatch(int number) {
   switch (number) {
     case 245: case 241: case 8114: case 8169: case 207: case 208: case 209: case 137: case 4104: case 102:
-    case 40000: case 2812: case 155: case 174: case 116: case 4121: case 529:
+    case 40000: case 2812: case 155: case 174: case 116: case 4121: case 529: case 168: case 1007: case 248:
       return true;
     default: return false;
   }
@@ -63,10 +63,20 @@ StatementFailure FromSqlite(sqlite3* db, const Pos& pos) {
   } else if (msg.rfind("UNIQUE constraint failed", 0) == 0) {
     number = 2627;
     msg = "Violation of PRIMARY KEY or UNIQUE KEY constraint. Cannot insert duplicate key (" + msg.substr(26) + ").";
-  } else if (msg.rfind("NOT NULL constraint failed", 0) == 0) {
+  } else if (msg == "integer overflow") {
+    // SQLite's sum() of 64-bit integers
+    number = 8115;
+    msg = "Arithmetic overflow error converting expression to data type bigint.";
+  } else if (msg.rfind("NOT NULL constraint failed: ", 0) == 0) {
+    // "NOT NULL constraint failed: Table.Column"; UPDATE statements change the last word.
     number = 515;
-    std::string col = msg.substr(28);
-    msg = "Cannot insert the value NULL into column '" + col + "'; column does not allow nulls.";
+    std::string qualified = msg.substr(28);
+    size_t dot = qualified.rfind('.');
+    std::string table = dot == std::string::npos ? qualified : qualified.substr(0, dot);
+    std::string column = dot == std::string::npos ? qualified : qualified.substr(dot + 1);
+    std::string where = (!table.empty() && table[0] == '#' ? "tempdb" : "{database}") + std::string(".dbo.") + table;
+    msg = "Cannot insert the value NULL into column '" + column + "', table '" + where +
+          "'; column does not allow nulls. INSERT fails.";
   }
   return {number, msg, pos.line, pos.column, AbortsBatch(number)};
 }
@@ -551,6 +561,36 @@ struct Session::Impl : FunctionHost {
     NoteSchemaChange();
   }
 
+  // A foreign key of another table (or, unless `otherTablesOnly`, of any table) that references `table`.
+  std::optional<std::string> ReferencingKey(const std::string& table, bool otherTablesOnly) {
+    sqlite3_stmt* q = nullptr;
+    std::optional<std::string> found;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM main.__tsql_foreign_keys WHERE parent = ?1 AND (?2 = 0 OR child <> ?1)",
+                           -1, &q, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(q, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(q, 2, otherTablesOnly ? 1 : 0);
+      if (sqlite3_step(q) == SQLITE_ROW) found = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    }
+    sqlite3_finalize(q);
+    return found;
+  }
+
+  // Removes the triggers and records of the foreign keys that `table` holds.
+  void DropForeignKeysOf(const std::string& table, const Pos& pos) {
+    std::vector<std::string> names;
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM main.__tsql_foreign_keys WHERE child = ?1", -1, &q, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(q, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(q) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    }
+    sqlite3_finalize(q);
+    for (const auto& n : names) {
+      for (const char* kind : {"ins", "upd", "del", "key"})
+        ExecRaw("DROP TRIGGER IF EXISTS " + QuoteName("__tsql_fk_" + n + "_" + kind), pos);
+      ExecRaw("DELETE FROM main.__tsql_foreign_keys WHERE name = " + QuoteLiteral(n), pos);
+    }
+  }
+
   bool HasIdentity(const std::string& table) {
     const TableInfo* t = catalog->Find(table);
     if (!t) return false;
@@ -663,7 +703,14 @@ struct Session::Impl : FunctionHost {
           Generator gen(*catalog, TypesOf(run));
           tr.sql = s.kind == StmtKind::Insert ? gen.Insert(s) : s.kind == StmtKind::Update ? gen.Update(s) : gen.Delete(s);
         });
-        Step(*t, run, s.pos, nullptr);
+        try {
+          Step(*t, run, s.pos, nullptr);
+        } catch (StatementFailure& f) {
+          const std::string insertFails = "INSERT fails.";
+          if (f.number == 515 && s.kind == StmtKind::Update && f.message.size() > insertFails.size())
+            f.message.replace(f.message.size() - insertFails.size(), insertFails.size(), "UPDATE fails.");
+          throw;
+        }
         run.rowcount = sqlite3_changes(db);
         if (s.kind == StmtKind::Insert && run.rowcount > 0 && HasIdentity(s.table))
           run.scopeIdentity = lastIdentity = sqlite3_last_insert_rowid(db);
@@ -691,6 +738,11 @@ struct Session::Impl : FunctionHost {
           throw StatementFailure{3701, "Cannot drop the table '" + s.table + "', because it does not exist or you do not have permission.", s.pos.line, s.pos.column, false};
         }
         std::string name = t->name;
+        if (!t->temporary) {
+          if (ReferencingKey(name, true))
+            throw StatementFailure{3726, "Could not drop object '" + name + "' because it is referenced by a FOREIGN KEY constraint.", s.pos.line, s.pos.column, false};
+          DropForeignKeysOf(name, s.pos);
+        }
         ExecRaw("DROP TABLE " + QuoteName(name), s.pos);
         catalog->Forget(name);
         NoteSchemaChange();
@@ -700,6 +752,8 @@ struct Session::Impl : FunctionHost {
         const TableInfo* t = catalog->Find(s.table);
         if (!t) throw StatementFailure{4701, "Cannot find the object \"" + s.table + "\" because it does not exist or you do not have permissions.", s.pos.line, s.pos.column, false};
         std::string name = t->name;
+        if (!t->temporary && ReferencingKey(name, false))
+          throw StatementFailure{4712, "Cannot truncate table '" + name + "' because it is being referenced by a FOREIGN KEY constraint.", s.pos.line, s.pos.column, false};
         bool identity = HasIdentity(name);
         ExecRaw("DELETE FROM " + QuoteName(name), s.pos);
         if (identity)
@@ -961,7 +1015,10 @@ struct Session::Impl : FunctionHost {
         aborted = true;
       } catch (const StatementFailure& f) {
         if (f.innerBatch) run.innerErrors.push_back(run.errors.size());
-        run.errors.push_back({f.number, f.message, f.line, f.column});
+        std::string message = f.message;
+        // Constraint texts stored in the database name it by a placeholder.
+        for (size_t at; (at = message.find("{database}")) != std::string::npos;) message.replace(at, 10, ctx.databaseName);
+        run.errors.push_back({f.number, message, f.line, f.column});
         run.error = f.number;
         run.rowcount = 0;
         if (f.abortsBatch || (xactAbort && f.number != 50000)) aborted = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -121,8 +122,28 @@ std::optional<DateTime> ParseWithStyle(const std::string& s, int style) {
   return std::nullopt;
 }
 
-Value Overflow(const SqlType& to) {
-  throw SqlFailure(8115, "Arithmetic overflow error converting expression to data type " + to.name + ".");
+// The source named in SQL Server's overflow message: numeric targets name the
+// source type, integer targets say "expression".
+std::string SourceWord(const Value& v, const SqlType& from) {
+  switch (from.cls) {
+    case TypeClass::Decimal: return from.name == "money" || from.name == "smallmoney" ? from.name : "numeric";
+    case TypeClass::Float: return "float";
+    case TypeClass::Int:
+    case TypeClass::Bit:
+    case TypeClass::Text: return from.name;
+    default: break;
+  }
+  switch (v.kind) {
+    case Value::Kind::Int: return "int";
+    case Value::Kind::Real: return "float";
+    case Value::Kind::Text: return "nvarchar";
+    default: return "expression";
+  }
+}
+
+[[noreturn]] void Overflow(const std::string& source, const SqlType& to) {
+  std::string target = to.cls == TypeClass::Decimal && to.name == "decimal" ? "numeric" : to.name;
+  throw SqlFailure(8115, "Arithmetic overflow error converting " + source + " to data type " + target + ".");
 }
 
 std::string Utf16Le(const std::string& utf8) {
@@ -316,6 +337,28 @@ std::optional<Decimal> ToDecimal(const Value& v) {
 
 std::string DecimalText(const Decimal& d) { return d.toString(); }
 
+bool LooksNumeric(const std::string& t) {
+  size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+  bool digit = false;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
+    else if (c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-') return false;
+  }
+  return digit;
+}
+
+std::optional<Decimal> FitDecimal(const Decimal& d, int precision, int scale) {
+  if (precision <= 0) return d;
+  try {
+    Decimal r = d.round(scale).withScale(scale);
+    if (r.scale() != scale || r.digitCount() > precision) return std::nullopt;
+    return r;
+  } catch (const std::overflow_error&) {
+    return std::nullopt;
+  }
+}
+
 Value ConvertValue(const Value& v, const SqlType& from, const SqlType& to, int style) {
   if (v.IsNull()) return v;
   const std::string fromWord = from.name.empty() ? (v.kind == Value::Kind::Int ? "int" : "nvarchar") : from.name;
@@ -345,8 +388,13 @@ Value ConvertValue(const Value& v, const SqlType& from, const SqlType& to, int s
       if (to.length > 0) {
         auto cps = ToCodePoints(out);
         if (cps.size() > static_cast<size_t>(to.length)) {
-          if (from.IsNumeric() && from.cls != TypeClass::Float && from.cls != TypeClass::Decimal)
-            throw SqlFailure(8115, "Arithmetic overflow error converting expression to data type " + to.name + ".");
+          bool integer = from.cls == TypeClass::Int || from.cls == TypeClass::Bit ||
+                         (from.cls == TypeClass::Unknown && v.kind == Value::Kind::Int);
+          // SQL Server: an integer too long for char/varchar becomes "*", for nchar/nvarchar it is an
+          // overflow; a decimal too long is an overflow; other values are cut.
+          if (integer && !to.IsUnicode()) return Value::OfText("*");
+          if (integer) Overflow("expression", to);
+          if (from.cls == TypeClass::Decimal) Overflow(SourceWord(v, from), to);
           cps.resize(static_cast<size_t>(to.length));
           out = FromCodePoints(cps);
         }
@@ -355,10 +403,14 @@ Value ConvertValue(const Value& v, const SqlType& from, const SqlType& to, int s
     }
     case TypeClass::Int: {
       long long r = 0;
+      bool textSource = false, textOverflow = false;
       if (v.kind == Value::Kind::Int) {
         r = v.i;
       } else if (v.kind == Value::Kind::Real) {
-        r = static_cast<long long>(std::trunc(v.r));
+        double t = std::trunc(v.r);
+        // Only doubles inside the 64-bit range convert; anything else overflows every integer type.
+        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) Overflow("expression", to);
+        r = static_cast<long long>(t);
       } else if (from.cls == TypeClass::DateTime) {
         auto d = ParseDateTimeText(v.s);
         if (!d) throw SqlFailure(241, "Conversion failed when converting date and/or time from character string.");
@@ -367,7 +419,11 @@ Value ConvertValue(const Value& v, const SqlType& from, const SqlType& to, int s
       } else if (from.cls == TypeClass::Decimal) {
         auto d = ToDecimal(v);
         if (!d) throw SqlFailure(8114, "Error converting data type " + fromWord + " to " + to.name + ".");
-        r = d->toInt64();
+        try {
+          r = d->toInt64();
+        } catch (const std::overflow_error&) {
+          Overflow("expression", to);
+        }
       } else if (v.kind == Value::Kind::Blob) {
         for (unsigned char c : v.s) r = (r << 8) | c;
       } else {
@@ -378,15 +434,21 @@ Value ConvertValue(const Value& v, const SqlType& from, const SqlType& to, int s
           char* end = nullptr;
           errno = 0;
           r = std::strtoll(t.c_str(), &end, 10);
-          if (*end != '\0' || errno != 0)
+          if (*end != '\0' || (errno != 0 && errno != ERANGE))
             throw SqlFailure(245, "Conversion failed when converting the " + fromWord + " value '" + v.s +
                                       "' to data type " + to.name + ".");
+          textSource = true;
+          textOverflow = errno == ERANGE;
         }
       }
       long long lo = to.name == "tinyint" ? 0 : to.name == "smallint" ? -32768 : to.name == "int" ? INT32_MIN : INT64_MIN;
       long long hi = to.name == "tinyint" ? 255 : to.name == "smallint" ? 32767 : to.name == "int" ? INT32_MAX : INT64_MAX;
-      if (r < lo || r > hi)
-        throw SqlFailure(8115, "Arithmetic overflow error converting expression to data type " + to.name + ".");
+      if (r < lo || r > hi || textOverflow) {
+        if (textSource)
+          throw SqlFailure(248, "The conversion of the " + fromWord + " value '" + v.s + "' overflowed an " +
+                                    to.name + " column.");
+        Overflow("expression", to);
+      }
       return Value::OfInt(r);
     }
     case TypeClass::Bit: {
@@ -407,14 +469,16 @@ Value ConvertValue(const Value& v, const SqlType& from, const SqlType& to, int s
       if (from.cls == TypeClass::DateTime) throw SqlFailure(529, "Explicit conversion from data type datetime to numeric is not allowed.");
       if (v.kind == Value::Kind::Text && Trim(v.s).empty())
         throw SqlFailure(8114, "Error converting data type " + fromWord + " to numeric.");
-      d = ToDecimal(v);
+      try {
+        d = ToDecimal(v);
+      } catch (const std::overflow_error&) {
+        Overflow(SourceWord(v, from), to);
+      }
+      if (!d && v.kind == Value::Kind::Text && LooksNumeric(Trim(v.s))) Overflow(SourceWord(v, from), to);
       if (!d) throw SqlFailure(8114, "Error converting data type " + fromWord + " to numeric.");
-      Decimal r = d->round(to.scale).withScale(to.scale);
-      // precision check: digits before the point must fit p - s
-      Decimal limit = Decimal(1);
-      for (int k = 0; k < to.precision - to.scale && k < 38; ++k) limit = limit * Decimal(10);
-      if (r.abs() >= limit) Overflow(to);
-      return Value::OfText(r.toString());
+      auto r = FitDecimal(*d, to.precision, to.scale);
+      if (!r) Overflow(SourceWord(v, from), to);
+      return Value::OfText(r->toString());
     }
     case TypeClass::Float: {
       if (v.kind == Value::Kind::Int) return Value::OfReal(static_cast<double>(v.i));
@@ -427,9 +491,11 @@ Value ConvertValue(const Value& v, const SqlType& from, const SqlType& to, int s
       }
       std::string t = Trim(v.s);
       char* end = nullptr;
+      errno = 0;
       double r = std::strtod(t.c_str(), &end);
       if (t.empty()) return Value::OfReal(0);
-      if (*end != '\0') throw SqlFailure(8114, "Error converting data type " + fromWord + " to float.");
+      if (*end != '\0' || !std::isfinite(r) || (errno == ERANGE && std::fabs(r) > 1))
+        throw SqlFailure(8114, "Error converting data type " + fromWord + " to float.");
       return Value::OfReal(r);
     }
     case TypeClass::DateTime: {

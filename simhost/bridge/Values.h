@@ -51,6 +51,11 @@ std::string GuidBytesToText(const std::string& bytes);  // upper case, 36 charac
 // Exact decimal of a value (ints, reals via their shortest text, decimal text).
 std::optional<Decimal> ToDecimal(const Value& v);
 std::string DecimalText(const Decimal& d);
+// `d` rounded to `scale` decimals when it then fits NUMERIC(precision, scale); nullopt when it
+// does not (SQL Server's arithmetic overflow). A precision of 0 means unconstrained.
+std::optional<Decimal> FitDecimal(const Decimal& d, int precision, int scale);
+// Text that is written as a number (digits, sign, point, exponent), fitting or not.
+bool LooksNumeric(const std::string& text);
 // A value as text: integers in decimal, floating point with 15 significant digits, else its text.
 std::string TextOf(const Value& v);
 

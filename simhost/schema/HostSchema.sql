@@ -1,7 +1,11 @@
 /* Host database of the stand-in Vodovi: the tables, columns and types the
    plug-in reads and writes, as the ERP defines them on SQL Server.
    Extension tables (_EXT) start with their key only; user attributes are
-   added to them by the installation (dbo.hp_ExterniTabulka). */
+   added to them by the installation (dbo.hp_ExterniTabulka). The NOT NULL
+   constraints and foreign keys are the ERP's own for what the invoice export
+   reads: amounts and currency of documents and items, item -> document,
+   item -> stock record -> stock card, VAT summary -> document, and every
+   extension row -> the row it extends (removed with it). */
 
 /* ---- global settings, users, journal ---------------------------------- */
 
@@ -191,6 +195,7 @@ CREATE TABLE TabKodMen (
 
 CREATE TABLE TabKodMen_EXT (
   ID INT NOT NULL PRIMARY KEY
+    CONSTRAINT FK_TabKodMen_EXT_ID REFERENCES TabKodMen (ID) ON DELETE CASCADE
 )
 
 CREATE TABLE TabMJ (
@@ -201,6 +206,7 @@ CREATE TABLE TabMJ (
 
 CREATE TABLE TabMJ_EXT (
   ID INT NOT NULL PRIMARY KEY
+    CONSTRAINT FK_TabMJ_EXT_ID REFERENCES TabMJ (ID) ON DELETE CASCADE
 )
 
 CREATE TABLE TabPenezniUstavy (
@@ -241,6 +247,7 @@ CREATE TABLE TabCisOrg (
 
 CREATE TABLE TabCisOrg_EXT (
   ID INT NOT NULL PRIMARY KEY
+    CONSTRAINT FK_TabCisOrg_EXT_ID REFERENCES TabCisOrg (ID) ON DELETE CASCADE
 )
 
 CREATE TABLE TabBankSpojeni (
@@ -278,12 +285,13 @@ CREATE TABLE TabKmenZbozi (
 
 CREATE TABLE TabKmenZbozi_EXT (
   ID INT NOT NULL PRIMARY KEY
+    CONSTRAINT FK_TabKmenZbozi_EXT_ID REFERENCES TabKmenZbozi (ID) ON DELETE CASCADE
 )
 
 CREATE TABLE TabStavSkladu (
   ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
   IDSklad NVARCHAR(30) NOT NULL,
-  IDKmenZbozi INT NOT NULL,
+  IDKmenZbozi INT NOT NULL CONSTRAINT FK_TabStavSkladu_IDKmenZbozi REFERENCES TabKmenZbozi (ID),
   Mnozstvi NUMERIC(19,6) NOT NULL DEFAULT 0,
   CONSTRAINT UQ_TabStavSkladu UNIQUE (IDSklad, IDKmenZbozi)
 )
@@ -364,6 +372,7 @@ CREATE TABLE TabDruhDokZbo (
 
 CREATE TABLE TabDruhDokZbo_EXT (
   ID INT NOT NULL PRIMARY KEY
+    CONSTRAINT FK_TabDruhDokZbo_EXT_ID REFERENCES TabDruhDokZbo (ID) ON DELETE CASCADE
 )
 
 CREATE TABLE TabDokladyZbozi (
@@ -389,20 +398,20 @@ CREATE TABLE TabDokladyZbozi (
   FormaUhrady NVARCHAR(30) NULL,
   FormaDopravy NVARCHAR(30) NULL,
   KonstSymbol NVARCHAR(10) NULL,
-  Mena NVARCHAR(3) NULL,
+  Mena NVARCHAR(3) NOT NULL,
   DatumKurzu DATETIME NULL,
-  Kurz NUMERIC(19,6) NULL DEFAULT 1.0,
-  JednotkaMeny INT NULL DEFAULT 1,
+  Kurz NUMERIC(19,6) NOT NULL DEFAULT 1.0,
+  JednotkaMeny INT NOT NULL DEFAULT 1,
   SazbaDPH NUMERIC(5,2) NULL,
-  SumaKc NUMERIC(19,6) NULL DEFAULT 0.0,
-  SumaKcBezDPH NUMERIC(19,6) NULL DEFAULT 0.0,
-  SumaVal NUMERIC(19,6) NULL DEFAULT 0.0,
-  SumaValBezDPH NUMERIC(19,6) NULL DEFAULT 0.0,
-  CastkaZaoKc NUMERIC(20,6) NULL DEFAULT 0.0,
-  CastkaZaoVal NUMERIC(20,6) NULL DEFAULT 0.0,
-  SumaKcPoZao NUMERIC(20,6) NULL,
-  SumaValPoZao NUMERIC(20,6) NULL,
-  SumaValPoZaoDPoh NUMERIC(20,6) NULL,
+  SumaKc NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  SumaKcBezDPH NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  SumaVal NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  SumaValBezDPH NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CastkaZaoKc NUMERIC(20,6) NOT NULL DEFAULT 0.0,
+  CastkaZaoVal NUMERIC(20,6) NOT NULL DEFAULT 0.0,
+  SumaKcPoZao NUMERIC(20,6) NOT NULL DEFAULT 0.0,
+  SumaValPoZao NUMERIC(20,6) NOT NULL DEFAULT 0.0,
+  SumaValPoZaoDPoh NUMERIC(20,6) NOT NULL DEFAULT 0.0,
   NavaznaObjednavka NVARCHAR(30) NULL DEFAULT N'',
   /* for a credit note: the ID of the invoice it corrects */
   NavaznyDobropis INT NULL,
@@ -421,14 +430,15 @@ CREATE TABLE TabDokladyZbozi (
 
 CREATE TABLE TabDokladyZbozi_EXT (
   ID INT NOT NULL PRIMARY KEY
+    CONSTRAINT FK_TabDokladyZbozi_EXT_ID REFERENCES TabDokladyZbozi (ID) ON DELETE CASCADE
 )
 
 CREATE TABLE TabPohybyZbozi (
   ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
-  IDDoklad INT NOT NULL,
+  IDDoklad INT NOT NULL CONSTRAINT FK_TabPohybyZbozi_IDDoklad REFERENCES TabDokladyZbozi (ID),
   DruhPohybuZbo TINYINT NULL,
   Poradi INT NULL,
-  IDZboSklad INT NOT NULL,
+  IDZboSklad INT NOT NULL CONSTRAINT FK_TabPohybyZbozi_IDZboSklad REFERENCES TabStavSkladu (ID),
   /* the item this one was made from (a delivery-note or invoice item) */
   IDOldPolozka INT NULL,
   SkupZbo NVARCHAR(3) NULL,
@@ -445,22 +455,22 @@ CREATE TABLE TabPohybyZbozi (
   MJ NVARCHAR(10) NULL,
   Mnozstvi NUMERIC(19,6) NOT NULL DEFAULT 0.0,
   Mena NVARCHAR(3) NULL,
-  Kurz NUMERIC(19,6) NULL DEFAULT 1.0,
-  JednotkaMeny INT NULL DEFAULT 1,
+  Kurz NUMERIC(19,6) NOT NULL DEFAULT 1.0,
+  JednotkaMeny INT NOT NULL DEFAULT 1,
   SazbaDPH NUMERIC(5,2) NULL,
   IDKodPDP INT NULL,
   /* discount in percent */
   Sleva NUMERIC(19,6) NOT NULL DEFAULT 0.0,
-  JCbezDaniKc NUMERIC(19,6) NULL DEFAULT 0.0,
-  JCbezDaniVal NUMERIC(19,6) NULL DEFAULT 0.0,
-  JCbezDaniValPoS NUMERIC(19,6) NULL DEFAULT 0.0,
-  JCsDPHVal NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCbezDaniKc NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCbezDaniKcPoS NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCbezDaniVal NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCbezDaniValPoS NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCsDPHKcPoS NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCsDPHValPoS NUMERIC(19,6) NULL DEFAULT 0.0,
+  JCbezDaniKc NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  JCbezDaniVal NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  JCbezDaniValPoS NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  JCsDPHVal NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCbezDaniKc NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCbezDaniKcPoS NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCbezDaniVal NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCbezDaniValPoS NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCsDPHKcPoS NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCsDPHValPoS NUMERIC(19,6) NOT NULL DEFAULT 0.0,
   /* production link: 7 or 8 = IDPrikaz names a contract item */
   TypVyrobnihoDokladu TINYINT NULL,
   IDPrikaz INT NULL,
@@ -472,11 +482,12 @@ CREATE TABLE TabPohybyZbozi (
 
 CREATE TABLE TabPohybyZbozi_EXT (
   ID INT NOT NULL PRIMARY KEY
+    CONSTRAINT FK_TabPohybyZbozi_EXT_ID REFERENCES TabPohybyZbozi (ID) ON DELETE CASCADE
 )
 
 CREATE TABLE TabOZTxtPol (
   ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
-  IDDoklad INT NOT NULL,
+  IDDoklad INT NOT NULL CONSTRAINT FK_TabOZTxtPol_IDDoklad REFERENCES TabDokladyZbozi (ID),
   Poradi INT NULL,
   IDOldPolozka INT NULL,
   Popis NVARCHAR(255) NULL,
@@ -486,16 +497,16 @@ CREATE TABLE TabOZTxtPol (
   SazbaDPH NUMERIC(5,2) NULL,
   IDKodPDP INT NULL,
   Sleva NUMERIC(19,6) NOT NULL DEFAULT 0.0,
-  JCbezDaniKc NUMERIC(19,6) NULL DEFAULT 0.0,
-  JCbezDaniVal NUMERIC(19,6) NULL DEFAULT 0.0,
-  JCbezDaniValPoS NUMERIC(19,6) NULL DEFAULT 0.0,
-  JCsDPHVal NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCbezDaniKc NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCbezDaniKcPoS NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCbezDaniVal NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCbezDaniValPoS NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCsDPHKcPoS NUMERIC(19,6) NULL DEFAULT 0.0,
-  CCsDPHValPoS NUMERIC(19,6) NULL DEFAULT 0.0,
+  JCbezDaniKc NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  JCbezDaniVal NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  JCbezDaniValPoS NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  JCsDPHVal NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCbezDaniKc NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCbezDaniKcPoS NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCbezDaniVal NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCbezDaniValPoS NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCsDPHKcPoS NUMERIC(19,6) NOT NULL DEFAULT 0.0,
+  CCsDPHValPoS NUMERIC(19,6) NOT NULL DEFAULT 0.0,
   DatPorizeni DATETIME NULL DEFAULT GETDATE(),
   Autor NVARCHAR(128) NULL DEFAULT SUSER_SNAME()
 )
@@ -504,7 +515,7 @@ CREATE TABLE TabOZTxtPol (
    Val columns in the document currency, the others in CZK */
 CREATE TABLE TabOZSumaceCen (
   ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
-  IDDoklad INT NOT NULL,
+  IDDoklad INT NOT NULL CONSTRAINT FK_TabOZSumaceCen_IDDoklad REFERENCES TabDokladyZbozi (ID),
   Poradi INT NOT NULL,
   SazbaDPH NUMERIC(5,2) NULL,
   CbezDPHOZ NUMERIC(19,6) NOT NULL DEFAULT 0.0,

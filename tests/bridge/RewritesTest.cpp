@@ -17,18 +17,20 @@ const SqlType kNum = SqlType::Numeric(19, 6);
 TEST(PlusByTypeRewrite, ConcatenatesTextAndAddsNumbers) {
   EXPECT_EQ(PlusByType(Col("a", kText), Col("b", kText)).sql, "(a || b)");
   EXPECT_EQ(PlusByType(Col("a", kText), Col("b", kText)).type.ToString(), "nvarchar(20)");
-  EXPECT_EQ(PlusByType(Col("a", kInt), Col("b", kInt)).sql, "(a + b)");  // nothing to rewrite
-  EXPECT_EQ(PlusByType(Col("a", kNum), Col("b", kInt)).sql, "tsql_dec_add(a, b)");
+  // integers keep their width, decimals the type of their result: overflow is checked against it
+  EXPECT_EQ(PlusByType(Col("a", kInt), Col("b", kInt)).sql, "tsql_iadd(a, b, 4)");
+  EXPECT_EQ(PlusByType(Col("a", kNum), Col("b", kInt)).sql, "tsql_dec_add(a, b, 20, 6)");
   EXPECT_EQ(PlusByType(Col("a", SqlType::Unknown()), Col("b", kInt)).sql, "tsql_add(a, b)");
 }
 
 TEST(ArithmeticRewrite, DecimalsAreExactAndIntegersKeepTheirDivision) {
   Typed d = Arithmetic("/", Col("a", SqlType::Numeric(10, 2)), Col("2", kInt));
-  EXPECT_EQ(d.sql, "tsql_dec_div(a, 2, 13)");
+  EXPECT_EQ(d.sql, "tsql_dec_div(a, 2, 21, 13)");
   EXPECT_EQ(d.type.ToString(), "numeric(21,13)");
-  EXPECT_EQ(Arithmetic("*", Col("a", kInt), Col("b", kInt)).sql, "(a * b)");  // nothing to rewrite
-  EXPECT_EQ(Arithmetic("/", Col("a", kInt), Col("b", kInt)).sql, "tsql_idiv(a, b)");
-  EXPECT_EQ(Arithmetic("*", Col("a", SqlType::Float()), Col("b", kInt)).sql, "(a * CAST(b AS REAL))");
+  EXPECT_EQ(Arithmetic("*", Col("a", kInt), Col("b", kInt)).sql, "tsql_imul(a, b, 4)");
+  EXPECT_EQ(Arithmetic("/", Col("a", kInt), Col("b", kInt)).sql, "tsql_idiv(a, b, 4)");
+  EXPECT_EQ(Arithmetic("/", Col("a", SqlType::BigInt()), Col("b", kInt)).sql, "tsql_idiv(a, b, 8)");
+  EXPECT_EQ(Arithmetic("*", Col("a", SqlType::Float()), Col("b", kInt)).sql, "tsql_fcheck(a * CAST(b AS REAL))");
 }
 
 TEST(ComparisonRewrite, UsesTheCollationAndExactDecimals) {

@@ -79,7 +79,7 @@ std::string HostData() {
       "INSERT INTO TabStavSkladu (IDSklad, IDKmenZbozi) SELECT N'001', ID FROM TabKmenZbozi\n"
       // 1: delivery note DL2600077 for 301, item 1.
       "INSERT INTO TabDokladyZbozi (DruhPohybuZbo, RadaDokladu, PoradoveCislo, ParovaciZnak, CisloOrg, DatPorizeni,\n"
-      "  DatRealizace) VALUES (2, N'200', 77, N'DL2600077', 301, '20261207 07:45:00', '20261208 14:30:00')\n"
+      "  DatRealizace, Mena) VALUES (2, N'200', 77, N'DL2600077', 301, '20261207 07:45:00', '20261208 14:30:00', N'CZK')\n"
       "INSERT INTO TabPohybyZbozi (IDDoklad, DruhPohybuZbo, Poradi, IDZboSklad, MJ, Mnozstvi) VALUES (1, 2, 1, 1, N'ks', 120)\n"
       // 2: VDA 4906 invoice FV2600123 in EUR: an item from the delivery note, one without delivery
       // note and without VAT rate, a text item.

@@ -114,7 +114,7 @@ class VdaOnStandInHost : public ::testing::Test {
         "INSERT TabBarCodeZbo(IDKmenZbo, BarCode, CisloOrg, Prednastaveno) VALUES(2, N'8590000000031', NULL, 1)\n"
         // Delivery note DL2600456 (ID 1) with one item (ID 1).
         "INSERT TabDokladyZbozi(DruhPohybuZbo, RadaDokladu, PoradoveCislo, ParovaciZnak, CisloOrg, DatPorizeni,\n"
-        "  DatRealizace) VALUES(2, N'200', 456, N'DL2600456', 1234, '20261207 08:00:00', '20261208 14:30:00')\n"
+        "  DatRealizace, Mena) VALUES(2, N'200', 456, N'DL2600456', 1234, '20261207 08:00:00', '20261208 14:30:00', N'CZK')\n"
         "INSERT TabPohybyZbozi(IDDoklad, DruhPohybuZbo, Poradi, IDZboSklad, MJ, Mnozstvi) VALUES(1, 2, 1, 1, N'ks', "
         "10)\n"
         // Invoice FV2600042 (ID 2) for plant 2201: the first item taken from the delivery note.

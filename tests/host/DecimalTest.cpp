@@ -35,6 +35,53 @@ TEST(Decimal, ParsesAndRejects) {
   for (const char* bad : {"", "abc", "1.2.3", "--1", "1e", "."}) EXPECT_FALSE(Decimal::parse(bad)) << bad;
 }
 
+// Results the 128-bit mantissa cannot hold are errors, never wrapped-around numbers.
+TEST(Decimal, OverflowThrowsInsteadOfWrapping) {
+  const Decimal big = Decimal::parseOrThrow("99999999999999999999999999999999999999");  // 38 nines
+  EXPECT_THROW(big * big, std::overflow_error);
+  EXPECT_THROW(big + big + big, std::overflow_error);
+  EXPECT_THROW(big.withScale(2), std::overflow_error);
+  EXPECT_THROW(Decimal::fromDouble(1e39), std::overflow_error);
+  EXPECT_THROW(Decimal::fromDouble(1e308), std::overflow_error);
+  EXPECT_THROW(Decimal::divide(big, Decimal::parseOrThrow("0.001"), 0), std::overflow_error);
+  for (const char* outOfRange : {"1e39", "1e99999", "123456789012345678901234567890123456789"})
+    EXPECT_FALSE(Decimal::parse(outOfRange)) << outOfRange;
+}
+
+// Wide intermediate results that still fit are exact (or rounded in their last decimal).
+TEST(Decimal, WideProductsQuotientsAndComparisons) {
+  const Decimal third = Decimal::parseOrThrow("0.3333333333333333333333333333");  // 28 decimals
+  EXPECT_EQ((third * third).toString(), "0.1111111111111111111111111111");
+  EXPECT_EQ((Decimal::parseOrThrow("12345678901234567890.123456") * Decimal::parseOrThrow("1000000.000001")).toString(),
+            "12345678901246913569024690.567890123456");
+  EXPECT_EQ(Decimal::divide(Decimal::parseOrThrow("1e30"), Decimal(7), 6).toString(),
+            "142857142857142857142857142857.142857");
+  EXPECT_EQ(Decimal::divide(Decimal(1), Decimal::parseOrThrow("3e30"), 6).toString(), "0.000000");
+  EXPECT_EQ(Decimal::divide(Decimal(-2), Decimal(3), 2).toString(), "-0.67");
+  EXPECT_LT(Decimal::parseOrThrow("0.00000000000000000000000000000000000001"),
+            Decimal::parseOrThrow("99999999999999999999999999999999999999"));
+  EXPECT_GT(Decimal::parseOrThrow("-0.00000000000000000000000000000000000001"),
+            Decimal::parseOrThrow("-99999999999999999999999999999999999999"));
+}
+
+struct RoundDigitsCase {
+  const char* value;
+  int places;
+  bool cut;
+  const char* expected;
+};
+
+TEST(Decimal, RoundsLeftOfThePoint) {
+  const RoundDigitsCase cases[] = {
+      {"748.58", -1, false, "750"},  {"748.58", -2, false, "700"}, {"748.58", -3, false, "1000"},
+      {"748.58", -4, false, "0"},    {"123.45", -100, false, "0"}, {"-155", -1, false, "-160"},
+      {"-155", -1, true, "-150"},    {"123.456", 2, true, "123.45"}, {"5", -2147483647, false, "0"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Decimal::parseOrThrow(c.value).roundDigits(c.places, c.cut).normalized().toString(), c.expected)
+        << c.value << " at " << c.places;
+}
+
 TEST(Variant, RoundTripsThroughComVariant) {
   const Variant values[] = {Variant::null(), Variant(true), Variant(std::int64_t{5000000000}),
                             Variant(Decimal::parseOrThrow("-1234.5600")), Variant(std::string("Šťastný 'x'")),

@@ -75,8 +75,8 @@ TEST(HostSchema, DateOnlyColumnsDropTheTime) {
   auto s = FreshSession("schema_dates");
   simhost::CreateHostSchema(*s);
   const auto rows = QueryRows(*s,
-                              "INSERT INTO TabDokladyZbozi (DruhPohybuZbo, RadaDokladu, PoradoveCislo, DatPorizeni, DUZP,"
-                              " DatPovinnostiFa) VALUES (13, N'100', 1, '20260202 13:45:10', '20260131 23:59:59', NULL)\n"
+                              "INSERT INTO TabDokladyZbozi (DruhPohybuZbo, RadaDokladu, PoradoveCislo, Mena, DatPorizeni, DUZP,"
+                              " DatPovinnostiFa) VALUES (13, N'100', 1, N'CZK', '20260202 13:45:10', '20260131 23:59:59', NULL)\n"
                               "SELECT DatPorizeni_X, DUZP_X, DatPovinnostiFa_X FROM TabDokladyZbozi");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].asDate(), (DateTime{2026, 2, 2, 0, 0, 0, 0}));
@@ -144,6 +144,83 @@ TEST(HostSchema, IndexesTheForeignKeysTheExportFollows) {
   EXPECT_NE(detail.find("INDEX TabPohybyZbozi__IX_TabPohybyZbozi_IDDoklad"), std::string::npos) << detail;
 }
 
+struct ConstraintCase {
+  const char* name;
+  const char* batch;
+  int error;  // 0: the batch succeeds
+  const char* message;
+};
+
+// One document (ID 1) with one goods item on stock record 1 of stock card 1, a VAT summary row,
+// a text item and extension rows; each case then breaks or keeps one rule.
+TEST(HostSchema, EnforcesTheErpsNotNullsAndForeignKeys) {
+  const ConstraintCase cases[] = {
+      {"document without currency", "INSERT INTO TabDokladyZbozi (DruhPohybuZbo, RadaDokladu, PoradoveCislo) VALUES (13, N'100', 2)",
+       515, "Cannot insert the value NULL into column 'Mena', table 'Vodovi.dbo.TabDokladyZbozi'; column does not allow nulls. INSERT fails."},
+      {"document total set to NULL", "UPDATE TabDokladyZbozi SET SumaValBezDPH = NULL WHERE ID = 1", 515,
+       "Cannot insert the value NULL into column 'SumaValBezDPH', table 'Vodovi.dbo.TabDokladyZbozi'; column does not allow nulls. UPDATE fails."},
+      {"item amount set to NULL", "UPDATE TabPohybyZbozi SET CCbezDaniValPoS = NULL", 515,
+       "Cannot insert the value NULL into column 'CCbezDaniValPoS', table 'Vodovi.dbo.TabPohybyZbozi'; column does not allow nulls. UPDATE fails."},
+      {"item of no document", "INSERT INTO TabPohybyZbozi (IDDoklad, IDZboSklad, Mnozstvi) VALUES (99, 1, 1)", 547,
+       "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_TabPohybyZbozi_IDDoklad\". The conflict "
+       "occurred in database \"Vodovi\", table \"dbo.TabDokladyZbozi\", column 'ID'."},
+      {"item on no stock record", "UPDATE TabPohybyZbozi SET IDZboSklad = 99", 547,
+       "The UPDATE statement conflicted with the FOREIGN KEY constraint \"FK_TabPohybyZbozi_IDZboSklad\". The conflict "
+       "occurred in database \"Vodovi\", table \"dbo.TabStavSkladu\", column 'ID'."},
+      {"stock record of no stock card", "INSERT INTO TabStavSkladu (IDSklad, IDKmenZbozi) VALUES (N'001', 99)", 547,
+       "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_TabStavSkladu_IDKmenZbozi\". The conflict "
+       "occurred in database \"Vodovi\", table \"dbo.TabKmenZbozi\", column 'ID'."},
+      {"text item of no document", "INSERT INTO TabOZTxtPol (IDDoklad, Popis) VALUES (99, N'x')", 547,
+       "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_TabOZTxtPol_IDDoklad\". The conflict "
+       "occurred in database \"Vodovi\", table \"dbo.TabDokladyZbozi\", column 'ID'."},
+      {"VAT summary of no document", "INSERT INTO TabOZSumaceCen (IDDoklad, Poradi) VALUES (99, 1)", 547,
+       "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_TabOZSumaceCen_IDDoklad\". The conflict "
+       "occurred in database \"Vodovi\", table \"dbo.TabDokladyZbozi\", column 'ID'."},
+      {"extension row of no organisation", "INSERT INTO TabCisOrg_EXT (ID) VALUES (99)", 547,
+       "The INSERT statement conflicted with the FOREIGN KEY constraint \"FK_TabCisOrg_EXT_ID\". The conflict "
+       "occurred in database \"Vodovi\", table \"dbo.TabCisOrg\", column 'ID'."},
+      {"document that still has items", "DELETE FROM TabDokladyZbozi WHERE ID = 1", 547,
+       "The DELETE statement conflicted with the REFERENCE constraint \"FK_TabOZSumaceCen_IDDoklad\". The conflict "
+       "occurred in database \"Vodovi\", table \"dbo.TabOZSumaceCen\", column 'IDDoklad'."},
+      {"stock card still stocked", "DELETE FROM TabKmenZbozi", 547,
+       "The DELETE statement conflicted with the REFERENCE constraint \"FK_TabStavSkladu_IDKmenZbozi\". The conflict "
+       "occurred in database \"Vodovi\", table \"dbo.TabStavSkladu\", column 'IDKmenZbozi'."},
+      {"truncating a referenced table", "TRUNCATE TABLE TabStavSkladu", 4712,
+       "Cannot truncate table 'TabStavSkladu' because it is being referenced by a FOREIGN KEY constraint."},
+      {"dropping a referenced table", "DROP TABLE TabKmenZbozi", 3726,
+       "Could not drop object 'TabKmenZbozi' because it is referenced by a FOREIGN KEY constraint."},
+      {"children first, then the document and its extension row",
+       "DELETE FROM TabPohybyZbozi\nDELETE FROM TabOZTxtPol\nDELETE FROM TabOZSumaceCen\nDELETE FROM TabDokladyZbozi", 0, ""},
+  };
+  const char* fixture =
+      "INSERT INTO TabKmenZbozi (SkupZbo, RegCis, Nazev1) VALUES (N'100', N'A-1', N'Díl')\n"
+      "INSERT INTO TabStavSkladu (IDSklad, IDKmenZbozi) VALUES (N'001', 1)\n"
+      "INSERT INTO TabCisOrg (CisloOrg, Nazev) VALUES (1, N'Odběratel')\n"
+      "INSERT INTO TabCisOrg_EXT (ID) VALUES (1)\n"
+      "INSERT INTO TabDokladyZbozi (DruhPohybuZbo, RadaDokladu, PoradoveCislo, Mena, CisloOrg) VALUES (13, N'100', 1, N'EUR', 1)\n"
+      "INSERT INTO TabDokladyZbozi_EXT (ID) VALUES (1)\n"
+      "INSERT INTO TabPohybyZbozi (IDDoklad, IDZboSklad, Mnozstvi) VALUES (1, 1, 2)\n"
+      "INSERT INTO TabOZTxtPol (IDDoklad, Popis) VALUES (1, N'Doprava')\n"
+      "INSERT INTO TabOZSumaceCen (IDDoklad, Poradi) VALUES (1, 1)";
+  for (const auto& c : cases) {
+    auto s = FreshSession("schema_constraints");
+    simhost::CreateHostSchema(*s);
+    ASSERT_TRUE(s->Execute(fixture).ok()) << c.name;
+    auto r = s->Execute(c.batch);
+    if (c.error == 0) {
+      EXPECT_TRUE(r.ok()) << c.name << ": " << (r.ok() ? "" : r.errors[0].message);
+      EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabDokladyZbozi_EXT")[0][0].asInt(), 0) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.errors[0].number, c.error) << c.name;
+    EXPECT_EQ(r.errors[0].message, c.message) << c.name;
+    // the failed statement changed nothing
+    EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabDokladyZbozi")[0][0].asInt(), 1) << c.name;
+    EXPECT_EQ(QueryRows(*s, "SELECT COUNT(*) FROM TabPohybyZbozi WHERE IDZboSklad = 1")[0][0].asInt(), 1) << c.name;
+  }
+}
+
 TEST(HostSchema, SecondCreationReportsTheBridgeErrorWithItsLine) {
   auto s = FreshSession("schema_twice");
   simhost::CreateHostSchema(*s);
@@ -152,7 +229,7 @@ TEST(HostSchema, SecondCreationReportsTheBridgeErrorWithItsLine) {
     FAIL() << "creating the tables again must fail";
   } catch (const std::runtime_error& e) {
     // the first statement of the DDL is the first to fail
-    EXPECT_NE(std::string(e.what()).find("line 8,"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("line 12,"), std::string::npos) << e.what();
   }
 }
 

@@ -36,7 +36,10 @@ TEST_F(HostProceduresTest, ExterniTabulkaAddsTheColumnToTheExtensionTableOnce) {
   EXPECT_EQ(session_->ColumnType("TabCisOrg_EXT", "_EDIFV_DirectoryMsg"), "varchar(100)");
   // A second installation finds the column and changes nothing.
   ASSERT_TRUE(exec("EXEC dbo.hp_ExterniTabulka N'TabCisOrg', N'_EDIFV_DirectoryMsg', N'VARCHAR(100)'").ok());
-  ASSERT_TRUE(exec("INSERT INTO TabCisOrg_EXT (ID, _EDIFV_DirectoryMsg) VALUES (1, 'C:\\EDI')").ok());
+  // An extension row belongs to an organisation.
+  ASSERT_TRUE(exec("INSERT INTO TabCisOrg (CisloOrg, Nazev) VALUES (5, N'Odběratel')\n"
+                   "INSERT INTO TabCisOrg_EXT (ID, _EDIFV_DirectoryMsg) SELECT ID, 'C:\\EDI' FROM TabCisOrg WHERE CisloOrg = 5")
+                  .ok());
 }
 
 TEST_F(HostProceduresTest, ExterniTabulkaCreatesAMissingExtensionTable) {

@@ -1,0 +1,76 @@
+// libFuzzer target over the parts of the T-SQL bridge that read untrusted text:
+// the tokenizer, the parser with its batch compiler, and the exact decimal code
+// the plug-in also uses. Errors are expected; crashes and sanitizer reports are not.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "host/Decimal.h"
+#include "simhost/bridge/BatchProgram.h"
+#include "simhost/bridge/SyntaxError.h"
+#include "simhost/bridge/Tokenizer.h"
+
+namespace {
+
+void FuzzSql(const std::string& text) {
+  try {
+    tsql::detail::Tokenize(text);
+  } catch (const tsql::detail::SyntaxError&) {
+  }
+  try {
+    tsql::detail::CompileBatch(text);
+  } catch (const tsql::detail::SyntaxError&) {
+  }
+}
+
+void Check(bool condition, const char* what) {
+  if (!condition) throw std::logic_error(what);  // escapes: libFuzzer reports it as a crash
+}
+
+// Every operation either gives a value or throws its documented error.
+void FuzzDecimal(const std::string& text, int places) {
+  size_t cut = text.find('|');
+  auto a = Decimal::parse(text.substr(0, cut));
+  auto b = cut == std::string::npos ? std::optional<Decimal>(Decimal(7)) : Decimal::parse(text.substr(cut + 1));
+  if (!a || !b) return;
+  // Printing and parsing again gives the same value.
+  auto back = Decimal::parse(a->toString());
+  Check(back && *back == *a, "toString does not parse back");
+  auto guarded = [](auto&& op) {
+    try {
+      op();
+    } catch (const std::overflow_error&) {
+    } catch (const std::domain_error&) {
+    }
+  };
+  guarded([&] { (void)(*a + *b).toString(); });
+  guarded([&] { (void)(*a - *b).toString(); });
+  guarded([&] {
+    Decimal p = *a * *b;
+    Check(p.sign() == a->sign() * b->sign() || p.isZero(), "product has the wrong sign");
+  });
+  guarded([&] { (void)Decimal::divide(*a, *b, places & 63).toString(); });
+  guarded([&] { (void)a->roundDigits(places, (places & 1) != 0).toString(); });
+  guarded([&] { (void)a->round(places).toFixed(places & 31); });
+  guarded([&] { (void)a->withScale(places & 63); });
+  guarded([&] { (void)a->toInt64(); });
+  guarded([&] { (void)a->digitCount(); });
+  (void)(*a <=> *b);
+  Check((*a <=> *b) == 0 ? (*b <=> *a) == 0 : ((*a <=> *b) < 0) == ((*b <=> *a) > 0), "comparison is not antisymmetric");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  // The first byte chooses the target: mostly SQL, a quarter decimals.
+  if (data[0] < 192) {
+    FuzzSql(rest);
+  } else {
+    int places = static_cast<int>(static_cast<int8_t>(data[0] * 37));
+    FuzzDecimal(rest, places);
+  }
+  return 0;
+}
