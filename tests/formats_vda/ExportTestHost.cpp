@@ -1,5 +1,6 @@
 // Fixture of the VDA exporter tests.
 #include "ExportTestHost.h"
+#include "testing/ExportClaimAnswer.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,7 @@ void ExportTestHost::AnswerDocument(int id, const TRow& doc, const std::vector<T
   host->answer(ScriptedVodovi::containing("FROM TabOZTxtPol pz"), TableOf(items));
   host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13,14) AND dz.ID =" + std::to_string(id)),
                TableOf({doc}));
+  AnswerExportClaimOf(host.get(), doc);
 }
 
 namespace {
