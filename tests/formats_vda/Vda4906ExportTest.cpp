@@ -107,7 +107,7 @@ TEST_F(Vda4906Export, InvoiceInForeignCurrencyWithTextItem) {
   EXPECT_NE(queries[1].find("CASE 4 "), std::string::npos);
   EXPECT_NE(queries[1].find("WHERE pz.IDDoklad=42"), std::string::npos);
 
-  ASSERT_EQ(host->runSqlLog().size(), 1u);
+  ASSERT_EQ(host->runSqlLog().size(), 2u);  // the stamp, then the commit
   EXPECT_NE(host->runSqlLog()[0].find("SELECT @IDOrg=501, @NumMsg=1, @IDDoklad=42 "), std::string::npos);
   const auto entries = Entries();
   ASSERT_EQ(entries.size(), 1u);
