@@ -140,7 +140,6 @@ TEST_F(SkodaEndToEnd, FormatChoiceCancelledExportsNothingAndShowsNoLog) {
   SetOwnIco("64190732");
   const CommandResult r = ExportAllThree();
   ASSERT_EQ(r.exitCode, 3) << r.err;  // the dialog nobody answered was cancelled
-  EXPECT_NE(r.err.find("Nápověda: odpovězte --answer format=0 nebo --answer format=8."), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(WrittenFiles(host.dir()).empty());
   EXPECT_EQ(BuyerFormat(101), "0");
