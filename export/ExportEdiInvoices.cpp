@@ -101,6 +101,7 @@ void ExportEdiInvoices(const Vodovi& vodovi) {
     if (!TfrmVyberFormatu::go(static_cast<std::int32_t>(WholeNumber(current)), vodovi)) return;
   }
 
+  const TExportRun run;
   std::unique_ptr<TAkceList> al = TAkceList::CreateAkce("Export EDI faktur", {"Doklad", 100, "Popis", 500}, 0, 100,
                                                         nullptr);
   try {

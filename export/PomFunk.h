@@ -98,3 +98,11 @@ std::string EdifactNumber(const Variant& value, int decimals);
 // with the same data and clock writes the same bytes.
 void SaveMessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName,
                           bool withAttachment, const DateTime& entryTime = DateTime{1980, 1, 1, 0, 0, 0, 0});
+// What SaveMessageOrArchive would write, without writing it: the file's path
+// (fileName, or fileName + ".zip") and its bytes.
+struct TFileContent {
+  std::string path;
+  std::string bytes;
+};
+TFileContent MessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName, bool withAttachment,
+                              const DateTime& entryTime = DateTime{1980, 1, 1, 0, 0, 0, 0});

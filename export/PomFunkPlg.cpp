@@ -2,6 +2,7 @@
 // safe file-name parts, the attachment choice and the message/archive saving.
 #include "export/PomFunkPlg.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -148,33 +149,109 @@ std::string EncodeToAscii(const std::string& utf8) {
   return out;
 }
 
-void WriteFileReplacing(const std::string& path, const std::string& bytes) {
-  std::string dir = DirectoryOf(path);
-  std::string tmp = dir + ".~" + NameOf(path) + ".XXXXXX";
+TStagedFile TStagedFile::Write(const std::string& path, const std::string& bytes) {
+  std::string tmp = DirectoryOf(path) + kTempFilePrefix + NameOf(path) + ".XXXXXX";
   std::vector<char> name(tmp.begin(), tmp.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
   if (fd < 0) throw EPlgError("Soubor nelze vytvořit: " + path + " (" + std::strerror(errno) + ")");
   size_t done = 0;
   bool ok = true;
+  int err = 0;
   while (done < bytes.size()) {
     ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (w < 0) {
       if (errno == EINTR) continue;
       ok = false;
+      err = errno;
       break;
     }
     done += static_cast<size_t>(w);
   }
-  int err = errno;
+  // The bytes must be on the disk before the database records the file.
   if (ok && ::fsync(fd) != 0) ok = false, err = errno;
   ::fchmod(fd, 0644);
   if (::close(fd) != 0 && ok) ok = false, err = errno;
-  if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false, err = errno;
   if (!ok) {
     ::unlink(name.data());
     throw EPlgError("Soubor nelze zapsat: " + path + " (" + std::strerror(err) + ")");
   }
+  TStagedFile staged;
+  staged.path_ = path;
+  staged.temp_ = name.data();
+  return staged;
+}
+
+TStagedFile::TStagedFile(TStagedFile&& other) noexcept
+    : path_(std::move(other.path_)), temp_(std::move(other.temp_)), published_(other.published_) {
+  other.Release();
+}
+
+TStagedFile& TStagedFile::operator=(TStagedFile&& other) noexcept {
+  if (this != &other) {
+    if (!published_) Discard();
+    path_ = std::move(other.path_);
+    temp_ = std::move(other.temp_);
+    published_ = other.published_;
+    other.Release();
+  }
+  return *this;
+}
+
+TStagedFile::~TStagedFile() {
+  if (!published_) Discard();
+}
+
+void TStagedFile::Publish() {
+  if (published_ || temp_.empty()) return;
+  if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
+    int err = errno;
+    Discard();
+    throw EPlgError("Soubor nelze zapsat: " + path_ + " (" + std::strerror(err) + ")");
+  }
+  published_ = true;
+  // The new name must be on the disk too, before the database records it.
+  int dirFd = ::open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY);
+  bool synced = dirFd >= 0 && ::fsync(dirFd) == 0;
+  int err = errno;
+  if (dirFd >= 0) ::close(dirFd);
+  if (!synced) throw EPlgError("Soubor nelze zapsat: " + path_ + " (" + std::strerror(err) + ")");
+}
+
+bool TStagedFile::Discard() noexcept {
+  const std::string& file = published_ ? path_ : temp_;
+  bool gone = file.empty() || ::unlink(file.c_str()) == 0 || errno == ENOENT;
+  if (gone) Release();
+  return gone;
+}
+
+void TStagedFile::Release() noexcept {
+  path_.clear();
+  temp_.clear();
+  published_ = false;
+}
+
+void WriteFileReplacing(const std::string& path, const std::string& bytes) {
+  TStagedFile file = TStagedFile::Write(path, bytes);
+  file.Publish();
+  file.Release();
+}
+
+int RemoveStaleTempFiles(const std::string& dir, long long beforeSeconds, long beforeNanoseconds) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  const size_t prefixLength = std::strlen(kTempFilePrefix);
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (std::strncmp(e->d_name, kTempFilePrefix, prefixLength) != 0) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    bool older = st.st_mtim.tv_sec < beforeSeconds ||
+                 (st.st_mtim.tv_sec == beforeSeconds && st.st_mtim.tv_nsec < beforeNanoseconds);
+    if (older && ::unlinkat(::dirfd(d), e->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
 }
 
 bool DirectoryExists(const std::string& dir) {
@@ -199,24 +276,28 @@ void SetAttachmentChooser(TAttachmentChooser chooser) { Chooser() = std::move(ch
 
 std::optional<std::string> ChooseAttachment(const std::string& title) {
   if (Chooser()) return Chooser()(title);
-  return plgHeadlessAnswer("attachment");
+  auto answer = plgHeadlessAnswer("attachment");
+  if (!answer) plgHeadlessDefaultTaken("attachment", "--attachment CESTA nebo --answer attachment=CESTA");
+  return answer;
 }
 
-void SaveMessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName, bool withAttachment,
-                          const DateTime& entryTime) {
+TFileContent MessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName, bool withAttachment,
+                              const DateTime& entryTime) {
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
-  if (!withAttachment) {
-    WriteFileReplacing(fileName, EncodeToAscii(text));
-    return;
-  }
+  if (!withAttachment) return {fileName, EncodeToAscii(text)};
   auto chosen = ChooseAttachment("Výběr přílohy");
   if (!chosen) throw EPlgError("Nebyl vybrán soubor přílohy.");
   if (chosen->empty()) throw EPlgError("Příloha není vybrána. Export nemůže pokračovat !");
   std::string attachment = ReadWholeFile(*chosen);
   std::string name = NameOf(fileName);
-  std::string zip = BuildZip({{name, EncodeToCodePage(text, kDefaultExportCodePage)},
-                              {name + ExtensionOf(*chosen), attachment}},
-                             entryTime);
-  WriteFileReplacing(fileName + ".zip", zip);
+  return {fileName + ".zip", BuildZip({{name, EncodeToCodePage(text, kDefaultExportCodePage)},
+                                       {name + ExtensionOf(*chosen), attachment}},
+                                      entryTime)};
+}
+
+void SaveMessageOrArchive(const std::vector<std::string>& lines, const std::string& fileName, bool withAttachment,
+                          const DateTime& entryTime) {
+  TFileContent file = MessageOrArchive(lines, fileName, withAttachment, entryTime);
+  WriteFileReplacing(file.path, file.bytes);
 }

@@ -6,6 +6,7 @@
 #include "export/PomFunk.h"
 #include "export/PomFunkPlg.h"
 #include "export/frAkceListConsole.h"
+#include "framework/plgHeadless.h"
 
 namespace {
 
@@ -200,9 +201,17 @@ int TAkceList::GetTypChyby(const std::exception& E) const {
   return StError;
 }
 
+void TAkceList::reportOutcome() {
+  if (outcomeReported_) return;
+  outcomeReported_ = true;
+  plgReportOutcome("OK " + std::to_string(counters_[StOk]) + "  WARN " + std::to_string(counters_[StWarning]) +
+                   "  ERR " + std::to_string(counters_[StError]));
+}
+
 void TAkceList::setModalAndKill(std::unique_ptr<TAkceList>& AkceList, bool GoWhenAllOK) {
   if (!AkceList) return;
   TAkceList& a = *AkceList;
+  a.reportOutcome();
   a.wantClose_ = true;
   a.finished_ = true;
   a.buttonCaption_ = "OK";
@@ -218,6 +227,7 @@ void TAkceList::setModalAndKill(std::unique_ptr<TAkceList>& AkceList, bool GoWhe
 
 void TAkceList::Kill(std::unique_ptr<TAkceList>& AkceList) {
   if (!AkceList) return;
+  AkceList->reportOutcome();
   AkceList->processMessages();
   AkceList->wantClose_ = true;
   if (AkceList->view_) AkceList->view_->Closed(*AkceList);

@@ -141,6 +141,8 @@ class TAkceList {
  private:
   void processMessages();
   int entryState(int row) const;  // state of the entry the row belongs to
+  // Tells the host that started the run the list's counters (once).
+  void reportOutcome();
 
   std::string caption_;
   std::vector<TAkceSloupec> sloupce_;
@@ -154,6 +156,7 @@ class TAkceList {
   bool paused_ = false;
   bool hidden_ = false;
   bool buttonEnabled_ = false;
+  bool outcomeReported_ = false;
   std::string buttonCaption_;
   std::unique_ptr<TAkceListView> view_;
 };

@@ -1,10 +1,65 @@
 // The common export frame shared by every EDI invoice exporter.
 #include "export/pcuExportFVBase.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "export/PomFunkPlg.h"
 #include "host/PlgError.h"
+
+namespace {
+
+TExportRun*& CurrentRun() {
+  static TExportRun* run = nullptr;
+  return run;
+}
+
+// TEST ONLY. VODOVI_TEST_KILL_AT=<point>[:<n>] kills the process (SIGKILL) the
+// n-th time (default 1) a document reaches the named point of the frame, so
+// that the crash tests can stop an export between any two of its steps.
+// Points: claimed, staged, stamped, published, committed. Unset in every
+// ordinary run.
+void TestOnlyKillPoint(const char* point) {
+  struct Target {
+    std::string point;
+    long n = 1;
+    long reached = 0;
+  };
+  static std::optional<Target> target = []() -> std::optional<Target> {
+    const char* env = std::getenv("VODOVI_TEST_KILL_AT");
+    if (!env || !*env) return std::nullopt;
+    Target t;
+    std::string spec = env;
+    auto colon = spec.find(':');
+    t.point = spec.substr(0, colon);
+    if (colon != std::string::npos) t.n = std::strtol(spec.c_str() + colon + 1, nullptr, 10);
+    return t;
+  }();
+  if (target && target->point == point && ++target->reached == target->n) std::raise(SIGKILL);
+}
+
+bool SameValue(const Variant& a, const Variant& b) {
+  if (IsNullOrEmpty(a) || IsNullOrEmpty(b)) return IsNullOrEmpty(a) == IsNullOrEmpty(b);
+  return a.asText() == b.asText();
+}
+
+}  // namespace
+
+TExportRun::TExportRun() : previous_(CurrentRun()) {
+  clock_gettime(CLOCK_REALTIME, &start_);
+  CurrentRun() = this;
+}
+
+TExportRun::~TExportRun() { CurrentRun() = previous_; }
+
+TExportRun* TExportRun::Current() { return CurrentRun(); }
+
+void TExportRun::ClearStaleTempFiles(const std::string& dir) {
+  if (!cleared_.insert(dir).second) return;
+  RemoveStaleTempFiles(dir, start_.tv_sec, start_.tv_nsec);
+}
 
 TExportEDI::TExportEDI(const ::Vodovi& aVodovi, TAkceList* aAl) : Vodovi(aVodovi), al(aAl) {}
 
@@ -21,6 +76,9 @@ std::string TExportEDI::SuccessText(const TExportDocument& d) const {
 void TExportEDI::WriteMessage(TExportDocument& d) { WriteExportFile(d); }
 
 void TExportEDI::RunExportFrame(std::int32_t id) {
+  // An exporter called on its own is a run of its own.
+  std::optional<TExportRun> ownRun;
+  if (!TExportRun::Current()) ownRun.emplace();
   PrepareExport();
   std::string sql = DocumentQuery(id);
   if (sql.empty()) return;
@@ -30,23 +88,37 @@ void TExportEDI::RunExportFrame(std::int32_t id) {
     try {
       ExportDocumentRow(d);
     } catch (const std::exception& e) {
+      AbandonExport(d);
       ReportDocumentError(d, e.what());
+    } catch (...) {
+      AbandonExport(d);  // the caller gets the error, the database no open transaction
+      throw;
     }
     q.Next();
   }
 }
 
 void TExportEDI::ExportDocumentRow(TExportDocument& d) {
+  d.Pz = ValueOrDefault(d.q.FieldValue("ParovaciZnak"), "").asText();
   ConfirmReexport(d);
   ResolveExportDirectory(d);
   if (UsesPartyIdCheck()) CheckPartyIds(d);
+  ClaimMessageNumber(d);
+  TestOnlyKillPoint("claimed");
+  if (TExportRun* run = TExportRun::Current()) run->ClearStaleTempFiles(d.dir);
   NextMessageNumber(d);
   BuildExportFileName(d);
   ReadOutputFlags(d);
   BeforeBuildMessage(d);
   BuildMessage(d);
   WriteMessage(d);
+  TestOnlyKillPoint("staged");
   StampExported(d);
+  TestOnlyKillPoint("stamped");
+  PublishFiles(d);
+  TestOnlyKillPoint("published");
+  CommitExport(d);
+  TestOnlyKillPoint("committed");
   ReportDocument(d);
 }
 
@@ -73,8 +145,32 @@ void TExportEDI::CheckPartyIds(TExportDocument& d) {
   if (ValueOrDefault(d.q.FieldValue("DodIBAN"), "").asText().empty()) throw EPlgError(MissingIbanMessage());
 }
 
+void TExportEDI::ClaimMessageNumber(TExportDocument& d) {
+  char select[160];
+  std::snprintf(select, sizeof select, "SELECT @IDOrg=%lld, @IDDoklad=%lld ",
+                static_cast<long long>(d.q.FieldValue("OdbId").asInt()),
+                static_cast<long long>(d.q.FieldValue("IDDoklad").asInt()));
+  // UPDLOCK holds the buyer's counter (and the document's stamp) against other
+  // exporters until this document's transaction ends; HOLDLOCK does the same
+  // for an extension row that does not exist yet.
+  std::string batch = "DECLARE @IDOrg int, @IDDoklad int \r";
+  batch += select;
+  batch += "\r";
+  batch += "BEGIN TRAN \r";
+  batch += "SELECT NumMsg=ISNULL((SELECT _EdiFV_NumMsg FROM TabCisOrg_Ext WITH (UPDLOCK, HOLDLOCK) WHERE ID=@IDOrg),0),\r";
+  batch += " _DatumExpEDI=(SELECT _DatumExpEDI FROM TabDokladyZbozi_Ext WITH (UPDLOCK, HOLDLOCK) WHERE ID=@IDDoklad) \r";
+  d.InTransaction = true;  // from here on a failure rolls back, whatever the batch got to
+  HeQuery claim = Vodovi.OpenQuery(batch);
+  if (claim.AtEnd()) throw EPlgError("Číslo zprávy odběratele nelze načíst.");
+  // Asked (or not) on the row as first read: exported by someone else since then,
+  // it is not sent again under a new number.
+  if (!SameValue(claim.FieldValue("_DatumExpEDI"), d.q.FieldValue("_DatumExpEDI")))
+    throw EPlgError("Doklad byl již exportován.");
+  d.StoredNumMsg = ValueOrDefault(claim.FieldValue("NumMsg"), 0).asInt();
+}
+
 void TExportEDI::NextMessageNumber(TExportDocument& d) {
-  long long n = d.q.FieldValue("NumMsg").asInt() + 1;
+  long long n = d.StoredNumMsg + 1;
   if (n > 99999) n = 1;
   d.NumMsg = static_cast<int>(n);
 }
@@ -112,7 +208,39 @@ std::string TExportEDI::JoinMessage(const std::vector<std::string>& lines, bool 
 }
 
 void TExportEDI::WriteExportFile(TExportDocument& d) {
-  WriteFileReplacing(d.FileName, EncodeToCodePage(JoinMessage(d.lines, d.OdstranitCRLF), CodePage()));
+  StageFile(d, d.FileName, EncodeToCodePage(JoinMessage(d.lines, d.OdstranitCRLF), CodePage()));
+}
+
+void TExportEDI::StageFile(TExportDocument& d, const std::string& path, const std::string& bytes) {
+  d.Files.push_back(TStagedFile::Write(path, bytes));
+}
+
+void TExportEDI::PublishFiles(TExportDocument& d) {
+  for (auto& file : d.Files) file.Publish();
+}
+
+void TExportEDI::CommitExport(TExportDocument& d) {
+  Vodovi.RunSQL("COMMIT TRAN");
+  d.InTransaction = false;
+  for (auto& file : d.Files) file.Release();
+  d.Files.clear();
+}
+
+void TExportEDI::AbandonExport(TExportDocument& d) {
+  if (d.InTransaction) {
+    d.InTransaction = false;
+    try {
+      Vodovi.RunSQL("IF @@TRANCOUNT > 0 ROLLBACK TRAN");
+    } catch (const std::exception&) {
+      // the connection failing too: the database drops an unfinished transaction itself
+    }
+  }
+  for (auto& file : d.Files) {
+    const bool published = file.Published();
+    const std::string path = file.Path();
+    if (!file.Discard() && published) d.FileLeft = path;
+  }
+  d.Files.clear();
 }
 
 void TExportEDI::StampExported(TExportDocument& d) {
@@ -136,7 +264,7 @@ void TExportEDI::ReportDocument(TExportDocument& d) {
 
 void TExportEDI::ReportDocumentError(TExportDocument& d, const std::string& message) {
   std::string text = message;
-  if (!d.FileName.empty()) text += " Soubor:" + d.FileName;
+  if (!d.FileLeft.empty()) text += " Soubor:" + d.FileLeft;
   text += ErrorSuffix(d);
   if (al) al->AddRadek(TAkceList::StError, {d.Pz, text});
 }

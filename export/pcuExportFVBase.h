@@ -1,15 +1,40 @@
 // Base classes of every EDI invoice exporter and the common export frame: one
 // document by ID, re-export question, directory and party checks, message
 // counter, file name, writing, stamping the document, one result line.
+// Claiming the number, stamping and making the file final are one database
+// transaction per document: file and database agree after any failure.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "export/PomFunk.h"
+#include "export/PomFunkPlg.h"
 #include "export/frAkceList.h"
 #include "host/Vodovi.h"
+
+// One export run over the marked documents, while it lasts the current one:
+// when it started, and the export directories it has cleared of temporary
+// files that earlier, interrupted runs left there.
+class TExportRun {
+ public:
+  TExportRun();
+  ~TExportRun();
+  TExportRun(const TExportRun&) = delete;
+  TExportRun& operator=(const TExportRun&) = delete;
+  static TExportRun* Current();
+  // The first time in this run: removes this plug-in's temporary files in
+  // `dir` older than the run.
+  void ClearStaleTempFiles(const std::string& dir);
+
+ private:
+  timespec start_{};
+  std::set<std::string> cleared_;
+  TExportRun* previous_;
+};
 
 // One document row going through the frame. The format builds its message into
 // `lines`; the frame fills the rest step by step.
@@ -19,8 +44,12 @@ struct TExportDocument {
   std::vector<std::string> lines;  // message lines
   std::string dir;                 // export directory, ends with "/" (F3)
   int NumMsg = 0;                  // this message's number (F5)
-  std::string Pz;                  // document number for the log (F6; empty before)
+  std::string Pz;                  // document number for the log, from the moment the row is read
   std::string FileName;            // full file name (F6; empty before)
+  long long StoredNumMsg = 0;      // the buyer's counter as read under its lock
+  bool InTransaction = false;      // the document's transaction is open
+  std::vector<TStagedFile> Files;  // files written for the document, final once committed
+  std::string FileLeft;            // a file that a failure could not take back
   DateTime DatumAkt;               // the database's current time (F6)
   bool OdstranitCRLF = false;      // F7
   bool PridatPozKNazvuZbozi = false;  // F7, for formats that read it
@@ -63,7 +92,7 @@ class TExportEDI {
   virtual void BeforeBuildMessage(TExportDocument& /*d*/) {}
   // Builds the message into d.lines.
   virtual void BuildMessage(TExportDocument& /*d*/) {}
-  // Writes the message; the default is F8 in CodePage().
+  // Writes the message through StageFile; the default is F8 in CodePage().
   virtual void WriteMessage(TExportDocument& d);
   // iconv name of the file's 8-bit code page (F8).
   virtual std::string CodePage() const;
@@ -80,13 +109,25 @@ class TExportEDI {
   void ConfirmReexport(TExportDocument& d);         // F2
   void ResolveExportDirectory(TExportDocument& d);  // F3
   void CheckPartyIds(TExportDocument& d);           // F4
+  // Opens the document's transaction, locks the buyer's counter and the
+  // document's stamp and reads both again: another exporter may have moved
+  // them since the row was read. A document stamped meanwhile is not sent again.
+  void ClaimMessageNumber(TExportDocument& d);
   void NextMessageNumber(TExportDocument& d);       // F5
   void BuildExportFileName(TExportDocument& d);     // F6
   void ReadOutputFlags(TExportDocument& d);         // F7
   void WriteExportFile(TExportDocument& d);         // F8
   void StampExported(TExportDocument& d);           // F9
+  // Gives the staged files their final names, then commits the transaction.
+  void PublishFiles(TExportDocument& d);
+  void CommitExport(TExportDocument& d);
+  // After a failure: rolls the transaction back and removes what was written.
+  void AbandonExport(TExportDocument& d);
   void ReportDocument(TExportDocument& d);          // F10
-  // F11: the error line of a failed row.
+  // Writes one file of the document under a temporary name; it gets its final
+  // name when the database records the export.
+  void StageFile(TExportDocument& d, const std::string& path, const std::string& bytes);
+  // F11: the error line of a failed row; a file is named only when one is left.
   void ReportDocumentError(TExportDocument& d, const std::string& message);
   // The message text of F8 before encoding: CR LF after every line; no line
   // breaks at all with OdstranitCRLF.

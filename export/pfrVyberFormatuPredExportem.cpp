@@ -13,6 +13,7 @@ TVyberFormatuDialog& Dialog() {
 // Headless: one press of a button from the scripted answer; a failed "Ok" cancels.
 void HeadlessDialog(TfrmVyberFormatu& form) {
   auto answer = plgHeadlessAnswer("format");
+  if (!answer) plgHeadlessDefaultTaken("format", "--answer format=0 nebo --answer format=8");
   if (answer && (*answer == "0" || *answer == "8")) {
     form.rgVyberItemIndex = *answer == "8" ? 1 : 0;
     form.Button2Click();

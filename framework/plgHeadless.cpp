@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 
 std::optional<std::string> plgHeadlessAnswer(const std::string& key) {
   std::string name = "VODOVI_ANSWER_";
@@ -17,4 +19,18 @@ bool plgIsHeadless() {
   const char* h = std::getenv("VODOVI_HEADLESS");
   if (h && std::string(h) == "1") return true;
   return !isatty(STDIN_FILENO);
+}
+
+void plgReportOutcome(const std::string& line) {
+  const char* file = std::getenv("VODOVI_RUN_OUTCOME");
+  if (!file || !*file) return;
+  std::ofstream out(file, std::ios::app);
+  out << line << '\n';
+}
+
+void plgHeadlessDefaultTaken(const std::string& key, const std::string& howToAnswer) {
+  std::cerr << "Dialog \"" << key << "\" bez odpovědi -> storno\n"
+            << "  Nápověda: odpovězte " << howToAnswer << ".\n";
+  std::cerr.flush();
+  plgReportOutcome("default " + key);
 }

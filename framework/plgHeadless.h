@@ -10,3 +10,14 @@
 std::optional<std::string> plgHeadlessAnswer(const std::string& key);
 // True when no user can be asked: no terminal on standard input or VODOVI_HEADLESS=1.
 bool plgIsHeadless();
+
+// Tells the host that started the run how it went: appends the line to the
+// file named by VODOVI_RUN_OUTCOME (the stand-in host sets it and turns it into
+// its exit status); nothing when the variable is not set. Lines: the result
+// list's summary "OK n  WARN n  ERR n", or "default <key>" for a dialog that
+// nobody answered.
+void plgReportOutcome(const std::string& line);
+// A dialog with no scripted answer took its safe choice (cancel): prints on
+// standard error how to answer it (`howToAnswer`, e.g. "--answer format=0")
+// and reports "default <key>".
+void plgHeadlessDefaultTaken(const std::string& key, const std::string& howToAnswer);

@@ -86,7 +86,8 @@ echo "-- what the host showed:"
 cat "$out/export-host.txt"
 echo "-- result lines and summary:"
 cat "$out/export.txt"
-if [ "$status" -ne 0 ]; then
+# Exit status 3: the run finished with an error line (here the format 9 buyer's).
+if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
   echo "demo: the export run failed (exit status $status)" >&2
 fi
 
@@ -132,7 +133,7 @@ done < <(find "$out/edi" -type f | sort)
 echo
 echo "$count files written."
 
-if [ "$status" -ne 0 ] || [ "$unexpected" -ne 0 ]; then
+if { [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; } || [ "$unexpected" -ne 0 ]; then
   echo "demo: FAILED (export exit status $status, $unexpected unexpected results)" >&2
   exit 1
 fi

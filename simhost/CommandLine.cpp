@@ -241,7 +241,12 @@ std::string UsageText() {
        "  ExportEdiInvoices), or its caption in TabExtKom (\"Export faktury EDI\")\n"
        "options take their value as --opt VALUE or --opt=VALUE; numbers are decimal\n"
        "common options:\n";
-  return s + optionLines("", false);
+  return s + optionLines("", false) +
+         "without a terminal, a question with no scripted answer and no --yes/--no takes the safe\n"
+         "  answer (no, or cancel where offered) and says how to answer it\n"
+         "exit status: 0 done (action: every result line OK or WARN), 1 the command could not do\n"
+         "  its work (also --current/--marked naming no row of the browse), 2 usage error,\n"
+         "  3 action/plugin ran but wrote an ERR line or a question took the safe answer\n";
 }
 
 std::string CommandUsageText(const std::string& command) {

@@ -25,6 +25,9 @@ struct HostSettings {
   bool startedWithXX = false;  // the host's XX switch
   bool showSqlErrors = false;  // print every failing batch with its errors (diagnostics)
   HostAnswers answers;
+  // Filled during the run: questions that nobody answered (no terminal, no
+  // scripted answer, no --yes/--no) and that took the safe answer.
+  int safeDefaultAnswers = 0;
 };
 
 // Where the host's dialogs go: messages and questions to `out` (standard

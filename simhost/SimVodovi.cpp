@@ -35,6 +35,12 @@ std::string hostTextOf(int number) {
   }
 }
 
+// A question's first line: the key that a scripted answer can start with.
+std::string FirstLineOf(const std::string& question) {
+  const size_t end = question.find_first_of("\r\n");
+  return end == std::string::npos ? question : question.substr(0, end);
+}
+
 }  // namespace
 
 std::string BrowseTableNameOf(int browseNumber) {
@@ -239,7 +245,15 @@ SimVodovi::Reply SimVodovi::ask(const std::string& question, Reply defaultReply,
     console_.out.flush();
     return reply;
   } else {
-    source = "výchozí";
+    // Nobody to ask: the answer that changes nothing (no re-sending, no
+    // installing), and the run's exit status tells the caller.
+    reply = withCancel ? Reply::Cancel : Reply::No;
+    ++settings_.safeDefaultAnswers;
+    console_.out << " -> " << toText(reply) << " (bez odpovědi)\n"
+                 << "  Nápověda: odpovězte --answer \"" << RenderHostText(FirstLineOf(question), false)
+                 << "=yes\" (nebo =no) či --answer ask" << number << "=yes, všem dotazům --yes nebo --no.\n";
+    console_.out.flush();
+    return reply;
   }
   console_.out << " -> " << toText(reply) << " (" << source << ")\n";
   console_.out.flush();

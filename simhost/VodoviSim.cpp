@@ -2,16 +2,22 @@
 // starts the plug-in's administration commands and external actions.
 #include "simhost/VodoviSim.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -55,11 +61,25 @@ tsql::HostContext contextOf(const Invocation& inv) {
   return context;
 }
 
+// Whether the file starts as an SQLite database does (an empty file does not:
+// SQLite would quietly make it a new, empty database).
+bool looksLikeSqliteFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char header[16] = {};
+  file.read(header, sizeof header);
+  return file.gcount() == static_cast<std::streamsize>(sizeof header) &&
+         std::string(header, sizeof header) == std::string("SQLite format 3\0", 16);
+}
+
 // Opens an existing host database with the host's procedures registered.
 std::unique_ptr<tsql::Session> openDatabase(const Invocation& inv) {
   if (!fs::exists(inv.database))
     throw std::runtime_error("Databáze " + inv.database + " neexistuje (vytvoří ji vodovi-sim init).");
+  const std::string notHost = "Soubor " + inv.database + " není databáze hostitele";
+  if (!fs::is_regular_file(inv.database) || !looksLikeSqliteFile(inv.database))
+    throw std::runtime_error(notHost + " (vytvoří ji vodovi-sim init).");
   auto session = std::make_unique<tsql::Session>(inv.database, contextOf(inv));
+  if (!session->HasTable("TabCisOrg")) throw std::runtime_error(notHost + " (chybí tabulka TabCisOrg).");
   RegisterHostProcedures(*session);
   return session;
 }
@@ -149,8 +169,9 @@ int printVersion(const Invocation& inv, ProgramStreams& io) {
 // never answer the next run of the same process.
 class PluginEnvironment {
  public:
-  PluginEnvironment(const Invocation& inv, const ProgramStreams& io) {
+  PluginEnvironment(const Invocation& inv, const ProgramStreams& io, const std::string& outcomeFile = {}) {
     for (const auto& a : inv.answers) set(AnswerEnvironmentName(a.key), a.value);
+    if (!outcomeFile.empty()) set("VODOVI_RUN_OUTCOME", outcomeFile);
     if (inv.saveLog) set("VODOVI_SAVE_LOG", *inv.saveLog);
     if (inv.saveStates) set("VODOVI_SAVE_STATES", *inv.saveStates);
     if (inv.attachment) set("VODOVI_ANSWER_ATTACHMENT", *inv.attachment);
@@ -193,15 +214,89 @@ HostConsole consoleOf(ProgramStreams& io) {
   return HostConsole{io.err, io.in, io.errIsTerminal, io.inIsTerminal};
 }
 
+// The file through which the plug-in tells how its run went (VODOVI_RUN_OUTCOME).
+class OutcomeFile {
+ public:
+  OutcomeFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vodovi-outcome-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) throw std::runtime_error("Dočasný soubor pro výsledek běhu nelze vytvořit.");
+    ::close(fd);
+    path_ = name.data();
+  }
+  OutcomeFile(const OutcomeFile&) = delete;
+  OutcomeFile& operator=(const OutcomeFile&) = delete;
+  ~OutcomeFile() {
+    std::error_code ec;
+    fs::remove(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  // True when a result list holds an error line or a dialog took its safe default.
+  bool anyErrorOrDefault() const {
+    std::ifstream in(path_);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("default ", 0) == 0) return true;
+      const size_t err = line.rfind("ERR ");
+      if (err != std::string::npos && std::atol(line.c_str() + err + 4) > 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::string path_;
+};
+
 // Loads the plug-in, runs it once with the host and reports its failure.
+// Exit status: 0 done, 3 done with an error line or a question nobody answered
+// (it took the safe answer), 1 the run failed.
 int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session, HostSettings& settings) {
-  const PluginEnvironment environment(inv, io);
-  const std::optional<std::string> failure = RunPluginOnce(inv.pluginPath, session, settings, consoleOf(io));
+  const OutcomeFile outcome;
+  std::optional<std::string> failure;
+  {
+    const PluginEnvironment environment(inv, io, outcome.path());
+    failure = RunPluginOnce(inv.pluginPath, session, settings, consoleOf(io));
+  }
   if (failure) {
     io.err << "Chyba: " << RenderHostText(*failure, io.errIsTerminal) << '\n';
     return 1;
   }
-  return 0;
+  return settings.safeDefaultAnswers > 0 || outcome.anyErrorOrDefault() ? 3 : 0;
+}
+
+// Keys given on the command line must be rows of the browse: an action on a
+// row that does not exist would quietly do nothing.
+void checkBrowseKeys(tsql::Session& session, const Invocation& inv) {
+  const std::string table = BrowseTableNameOf(inv.browse);
+  if (table.empty()) return;
+  std::vector<std::string> keys;
+  if (inv.currentKey) keys.push_back(std::to_string(*inv.currentKey));
+  std::stringstream marked(inv.markedKeys);
+  for (std::string key; std::getline(marked, key, ',');)
+    if (!key.empty()) keys.push_back(key);
+  if (keys.empty()) return;
+  std::string list = "NULL";
+  for (auto& key : keys) {
+    // as the plug-in reads a key: decimal digits; anything else names no row
+    const bool decimal = key.find_first_not_of("-0123456789") == std::string::npos && key.size() <= 19;
+    if (!decimal) continue;
+    key = std::to_string(std::stoll(key));
+    list += "," + key;
+  }
+  const tsql::BatchResult r = session.Execute("SELECT ID FROM " + table + " WHERE ID IN (" + list + ")");
+  if (!r.ok()) throw std::runtime_error("Záznamy přehledu nelze ověřit: " + r.errors.front().message);
+  std::set<std::string> found;
+  if (r.lastResult)
+    for (const auto& row : r.lastResult->rows) found.insert(row.at(0).asText());
+  std::string names;
+  for (const auto& key : keys)
+    if (found.insert(key).second) names += (names.empty() ? "" : ", ") + key;  // each missing key once
+  if (names.empty()) return;
+  throw std::runtime_error("Přehled " + std::to_string(inv.browse) + " (" + table + ") nemá záznam s ID " + names +
+                           " (--current, --marked).");
 }
 
 int runAdminCommand(const Invocation& inv, ProgramStreams& io) {
@@ -215,6 +310,7 @@ int runAdminCommand(const Invocation& inv, ProgramStreams& io) {
 int runAction(const Invocation& inv, ProgramStreams& io) {
   auto session = openDatabase(inv);
   const ExternalAction action = FindExternalAction(*session, inv.browse, inv.action);
+  checkBrowseKeys(*session, inv);
   HostSettings settings = settingsOf(inv);
   settings.browseNumber = inv.browse;
   settings.externalActionId = action.id;
@@ -223,8 +319,54 @@ int runAction(const Invocation& inv, ProgramStreams& io) {
   return runPlugin(inv, io, *session, settings);
 }
 
+// The new database is built under a temporary name beside the target and
+// renamed at the end: a killed init leaves no half-made database behind.
+class InitTarget {
+ public:
+  explicit InitTarget(const std::string& target) : target_(target) {
+    const fs::path t(target);
+    const std::string pattern =
+        (t.parent_path() / ("." + t.filename().string() + ".init-XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+      throw std::runtime_error("Databázi " + target + " nelze vytvořit: " + std::strerror(errno));
+    // the permissions a database file created directly would get (mkstemp makes it private)
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    temp_ = name.data();
+  }
+  InitTarget(const InitTarget&) = delete;
+  InitTarget& operator=(const InitTarget&) = delete;
+  ~InitTarget() {
+    if (temp_.empty()) return;
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temp_ + suffix, ec);
+  }
+  const std::string& temp() const { return temp_; }
+  // Gives the finished database its name; an empty file of that name is replaced,
+  // anything else that appeared meanwhile is not.
+  void Finish() {
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+      const int err = errno;
+      const bool emptyTarget = err == EEXIST && fs::is_regular_file(target_) && fs::file_size(target_) == 0;
+      if (!emptyTarget || std::rename(temp_.c_str(), target_.c_str()) != 0)
+        throw std::runtime_error("Databázi " + target_ + " nelze vytvořit: " +
+                                 std::strerror(emptyTarget ? errno : err));
+    }
+    temp_.clear();
+  }
+
+ private:
+  std::string target_;
+  std::string temp_;
+};
+
 int runInit(const Invocation& inv, ProgramStreams& io) {
-  if (fs::exists(inv.database) && fs::file_size(inv.database) > 0)
+  if (fs::exists(inv.database) && (!fs::is_regular_file(inv.database) || fs::file_size(inv.database) > 0))
     throw std::runtime_error("Databáze " + inv.database + " už existuje; init vytváří jen novou.");
   std::string demoDirectory;
   if (inv.demoDirectory) {
@@ -233,9 +375,9 @@ int runInit(const Invocation& inv, ProgramStreams& io) {
     demoDirectory = fs::absolute(*inv.demoDirectory).lexically_normal().string();
     fs::create_directories(demoDirectory);
   }
-  std::exception_ptr failure;
+  InitTarget target(inv.database);
   {
-    tsql::Session session(inv.database, contextOf(inv));
+    tsql::Session session(target.temp(), contextOf(inv));
     RegisterHostProcedures(session);
     try {
       if (inv.demoDirectory) {
@@ -246,23 +388,18 @@ int runInit(const Invocation& inv, ProgramStreams& io) {
         PrepareDemoDatabase(session, demoDirectory, inv.documents,
                             ModuleInstallation(session, inv.pluginPath, settingsOf(inv), consoleOf(io)));
       } else {
-        // One transaction: a database is created whole or not at all (and
-        // the file is synced once instead of after every table).
+        // One transaction: the file is synced once instead of after every table.
         runOrThrow(session, "BEGIN TRANSACTION");
         CreateHostSchema(session);
         runOrThrow(session, "COMMIT");
       }
     } catch (...) {
-      failure = std::current_exception();
+      // the temporary file goes with `target`: a half-made database would only mislead
       session.Execute("IF @@TRANCOUNT > 0 ROLLBACK");
+      throw;
     }
   }
-  if (failure) {
-    // a half-made database (e.g. a failed installation) would only mislead
-    std::error_code ec;
-    fs::remove(inv.database, ec);
-    std::rethrow_exception(failure);
-  }
+  target.Finish();
   io.out << "Databáze " << inv.database << " vytvořena.\n";
   return 0;
 }

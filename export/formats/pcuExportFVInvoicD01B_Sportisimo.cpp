@@ -119,7 +119,7 @@ void TExportFVD01B_Sportisimo::AddItem(TExportDocument& d, const HeQuery& item) 
 
 void TExportFVD01B_Sportisimo::WriteMessage(TExportDocument& d) {
   const std::string text = FitToCodePage(JoinMessage(d.lines, d.OdstranitCRLF), CodePage());
-  WriteFileReplacing(d.FileName, EncodeToCodePage(text, CodePage()));
+  StageFile(d, d.FileName, EncodeToCodePage(text, CodePage()));
 }
 
 std::string TExportFVD01B_Sportisimo::ErrorSuffix(const TExportDocument& d) const {

@@ -185,7 +185,7 @@ void TExportFVD01B_TR::AddItem(TExportDocument& d, const HeQuery& item) const {
 
 void TExportFVD01B_TR::WriteMessage(TExportDocument& d) {
   const std::string text = FitToCodePage(JoinMessage(d.lines, d.OdstranitCRLF), CodePage());
-  WriteFileReplacing(d.FileName, EncodeToCodePage(text, CodePage()));
+  StageFile(d, d.FileName, EncodeToCodePage(text, CodePage()));
 }
 
 std::string TExportFVD01B_TR::ErrorSuffix(const TExportDocument& d) const {

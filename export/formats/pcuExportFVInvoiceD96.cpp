@@ -194,7 +194,7 @@ void TExportFVInvoiceD96::AddVatGroup(TExportDocument& d, char group) const {
 
 void TExportFVInvoiceD96::WriteMessage(TExportDocument& d) {
   const std::string text = FitToCodePage(JoinMessage(d.lines, d.OdstranitCRLF), CodePage());
-  WriteFileReplacing(d.FileName, EncodeToCodePage(text, CodePage()));
+  StageFile(d, d.FileName, EncodeToCodePage(text, CodePage()));
 }
 
 std::string TExportFVInvoiceD96::SuccessText(const TExportDocument&) const { return "Exportováno"; }

@@ -237,5 +237,5 @@ std::string TExportFVPorshe::ErrorSuffix(const TExportDocument& d) const {
 
 void TExportFVPorshe::WriteMessage(TExportDocument& d) {
   const std::string text = FitToCodePage(JoinMessage(d.lines, d.OdstranitCRLF), CodePage());
-  WriteFileReplacing(d.FileName, EncodeToCodePage(text, CodePage()));
+  StageFile(d, d.FileName, EncodeToCodePage(text, CodePage()));
 }

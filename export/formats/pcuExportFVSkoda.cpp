@@ -289,7 +289,8 @@ void TExportFVSkoda::WriteMessage(TExportDocument& d) {
   // their ASCII form here instead of a bare "?" that would release the next character.
   std::vector<std::string> lines = d.lines;
   for (std::string& line : lines) line = FitToCodePage(line, archiv ? kDefaultExportCodePage : "ASCII");
-  SaveMessageOrArchive(lines, d.FileName, archiv, d.DatumAkt);
+  const TFileContent file = MessageOrArchive(lines, d.FileName, archiv, d.DatumAkt);
+  StageFile(d, file.path, file.bytes);
 }
 
 void TExportFVSkoda::AddHeader(TExportDocument& d) {

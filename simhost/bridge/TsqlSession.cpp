@@ -55,6 +55,9 @@ bool AbortsBatch(int number) {
 StatementFailure FromSqlite(sqlite3* db, const Pos& pos) {
   std::string msg = sqlite3_errmsg(db);
   int number = 50000;
+  if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY)
+    // another connection held the database past the busy timeout: SQL Server's lock timeout
+    return {1222, "Lock request time out period exceeded.", pos.line, pos.column, false};
   std::string prefix = kErrorPrefix;
   if (msg.rfind(prefix, 0) == 0) {
     size_t colon = msg.find(':', prefix.size());
@@ -846,14 +849,23 @@ struct Session::Impl : FunctionHost {
         return;
       }
       case StmtKind::BeginTran:
-        if (trancount == 0) ExecRaw("BEGIN", s.pos);
+        // The write lock is taken at BEGIN, as SQL Server's update locks are taken when
+        // the first row is read: a second connection waits here (busy timeout) instead
+        // of reading what the first one is about to change.
+        if (trancount == 0) ExecRaw("BEGIN IMMEDIATE", s.pos);
         ++trancount;
         run.rowcount = 0;
         return;
       case StmtKind::Commit:
         if (trancount == 0)
           throw StatementFailure{3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", s.pos.line, s.pos.column, false};
-        if (--trancount == 0) ExecRaw("COMMIT", s.pos);
+        if (--trancount == 0 && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+          // A commit that fails ends the transaction, as on SQL Server: nothing of it stays.
+          StatementFailure f = FromSqlite(db, s.pos);
+          if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+          NoteSchemaChange();
+          throw f;
+        }
         run.rowcount = 0;
         return;
       case StmtKind::Rollback:
@@ -1022,6 +1034,14 @@ struct Session::Impl : FunctionHost {
         run.error = f.number;
         run.rowcount = 0;
         if (f.abortsBatch || (xactAbort && f.number != 50000)) aborted = true;
+        if (trancount > 0 && sqlite3_get_autocommit(db)) {
+          // SQLite ended the transaction itself (disk full, I/O error, lock timeout):
+          // as SQL Server after a deadlock, the batch stops, so that nothing after the
+          // failure runs outside the transaction it was meant for.
+          trancount = 0;
+          aborted = true;
+          NoteSchemaChange();
+        }
         ++pc;
       } catch (const std::exception& e) {
         run.errors.push_back({50000, e.what(), in.statement ? in.statement->pos.line : 0, in.statement ? in.statement->pos.column : 0});
@@ -1059,7 +1079,10 @@ Session::Session(const std::string& path, HostContext context) : impl_(std::make
     sqlite3_close(impl_->db);
     throw std::runtime_error("cannot open database " + path + ": " + m);
   }
-  sqlite3_busy_timeout(impl_->db, 5000);
+  // How long a batch waits for a database that another connection holds; tests shorten it.
+  int busyTimeoutMs = 5000;
+  if (const char* t = std::getenv("VODOVI_SQL_BUSY_TIMEOUT_MS"); t && *t) busyTimeoutMs = std::atoi(t);
+  sqlite3_busy_timeout(impl_->db, busyTimeoutMs);
   ConfigureJournal(impl_->db, path);
   // VODOVI_SQL_LOG=<file> records every batch of the process for the corpus test.
   static const bool logFromEnvironment = [] {

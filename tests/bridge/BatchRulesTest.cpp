@@ -1,8 +1,13 @@
 // SQL Server's batch rules: statement errors set @@ERROR and the batch goes
 // on, RAISERROR reaches the caller, GOTO to a rollback label, transactions,
 // native procedures, temporary tables, and errors that name their place.
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include "BridgeFixture.h"
 
@@ -91,6 +96,83 @@ TEST_F(BatchRulesTest, SuccessfulTransactionCommitsAtTheOutermostLevel) {
   auto r = session.Execute("COMMIT");
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.errors[0].number, 3902);
+}
+
+// Two connections to one database file, as two exporters on one host database.
+class TwoSessionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/bridge-two-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    setenv("VODOVI_SQL_BUSY_TIMEOUT_MS", "50", 1);  // a short wait for the other connection
+    tsql::HostContext context;
+    context.now = [] { return DateTime{2026, 2, 26, 10, 30, 15, 250}; };
+    a_ = std::make_unique<tsql::Session>(dir_ + "/host.db", context);
+    b_ = std::make_unique<tsql::Session>(dir_ + "/host.db", context);
+    unsetenv("VODOVI_SQL_BUSY_TIMEOUT_MS");
+    Ok(*a_, "CREATE TABLE TabCisOrg_Ext (ID INT NOT NULL PRIMARY KEY, _EdiFV_NumMsg INT NULL)\r"
+            "INSERT TabCisOrg_Ext (ID, _EdiFV_NumMsg) VALUES (17, 41)");
+  }
+  void TearDown() override {
+    a_.reset();
+    b_.reset();
+    std::remove((dir_ + "/host.db").c_str());
+    std::remove(dir_.c_str());
+  }
+  static void Ok(tsql::Session& s, const std::string& batch) {
+    auto r = s.Execute(batch);
+    EXPECT_TRUE(r.ok()) << batch << "\n-> " << (r.errors.empty() ? "" : r.errors[0].message);
+  }
+  static long long Number(tsql::Session& s, const std::string& batch) {
+    auto r = s.Execute(batch);
+    EXPECT_TRUE(r.ok() && r.lastResult && r.lastResult->rows.size() == 1) << batch;
+    return r.ok() && r.lastResult && !r.lastResult->rows.empty() ? r.lastResult->rows[0][0].asInt() : -1;
+  }
+  static const char* const kClaim;
+  std::string dir_;
+  std::unique_ptr<tsql::Session> a_, b_;
+};
+
+const char* const TwoSessionsTest::kClaim =
+    "BEGIN TRAN\r"
+    "SELECT NumMsg=ISNULL((SELECT _EdiFV_NumMsg FROM TabCisOrg_Ext WITH (UPDLOCK, HOLDLOCK) WHERE ID=17),0)";
+
+TEST_F(TwoSessionsTest, ATransactionSpansBatchesAndHoldsTheOtherConnectionOff) {
+  EXPECT_EQ(Number(*a_, kClaim), 41);
+  EXPECT_EQ(Number(*a_, "SELECT @@TRANCOUNT"), 1);  // still open after its batch
+  // the other exporter cannot claim until this one is done: SQL Server's lock timeout
+  auto waited = b_->Execute(kClaim);
+  ASSERT_FALSE(waited.ok());
+  EXPECT_EQ(waited.errors[0].number, 1222);
+  EXPECT_EQ(waited.errors[0].message, "Lock request time out period exceeded.");
+  EXPECT_EQ(Number(*b_, "SELECT @@TRANCOUNT"), 0);
+  Ok(*a_, "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=42 WHERE ID=17");
+  Ok(*a_, "COMMIT TRAN");
+  EXPECT_EQ(Number(*b_, kClaim), 42);  // the claim reads what the first one committed
+  Ok(*b_, "IF @@TRANCOUNT > 0 ROLLBACK TRAN");
+}
+
+TEST_F(TwoSessionsTest, ACommitThatCannotFinishEndsTheTransactionWithNothingKept) {
+  sqlite3_stmt* mode = nullptr;
+  sqlite3_prepare_v2(a_->handle(), "PRAGMA journal_mode", -1, &mode, nullptr);
+  const bool wal = sqlite3_step(mode) == SQLITE_ROW &&
+                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
+  sqlite3_finalize(mode);
+  if (wal) GTEST_SKIP() << "in WAL mode readers never hold a commit back";
+  ASSERT_EQ(Number(*a_, kClaim), 41);
+  Ok(*a_, "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=42 WHERE ID=17");
+  // a reader in the middle of its own transaction keeps the file from being written
+  ASSERT_EQ(sqlite3_exec(b_->handle(), "BEGIN; SELECT COUNT(*) FROM TabCisOrg_Ext;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  auto commit = a_->Execute("COMMIT TRAN");
+  ASSERT_FALSE(commit.ok());
+  EXPECT_EQ(commit.errors[0].number, 1222);
+  EXPECT_EQ(Number(*a_, "SELECT @@TRANCOUNT"), 0);
+  sqlite3_exec(b_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  EXPECT_EQ(Number(*b_, "SELECT _EdiFV_NumMsg FROM TabCisOrg_Ext WHERE ID=17"), 41);
+  EXPECT_EQ(Number(*a_, kClaim), 41);  // and the connection can start the next one
+  Ok(*a_, "ROLLBACK TRAN");
 }
 
 TEST_F(BatchRulesTest, RaiserrorQueuesTheMessageAndTheBatchContinues) {

@@ -219,12 +219,13 @@ TEST_F(EdifactOnHost, PorscheInvoiceWithoutTaxPointDateIsAnErrorLineWithTheLastS
   Sql("UPDATE TabDokladyZbozi SET DUZP=NULL WHERE ParovaciZnak=N'FE2600123'");
 
   const SimRun run = Export({"FE2600123"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::string file = (edi_ / "107_00008_FE2600123.GlobInvoice").string();
+  ASSERT_EQ(run.exitCode, 3) << run.err;
   const size_t line = run.out.find("ERR\tFE2600123\t");
   ASSERT_NE(line, std::string::npos) << run.out;
   const std::string entry = run.out.substr(line, run.out.find('\n', line) - line);
-  EXPECT_NE(entry.find(" Soubor:" + file + " Poslední řádek :DTM+137:20261210:102'"), std::string::npos) << entry;
+  // no file is left, so none is named
+  EXPECT_NE(entry.find(". Poslední řádek :DTM+137:20261210:102'"), std::string::npos) << entry;
+  EXPECT_EQ(entry.find("Soubor:"), std::string::npos) << entry;
   EXPECT_TRUE(FilesWritten().empty());
   EXPECT_EQ(Value("SELECT e._EDIFV_NumMsg FROM TabCisOrg_EXT e INNER JOIN TabCisOrg o ON o.ID=e.ID WHERE o.CisloOrg=107"), "7");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TabDokladyZbozi_EXT WHERE _DatumExpEDI IS NOT NULL"), "0");

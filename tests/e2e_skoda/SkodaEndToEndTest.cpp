@@ -82,7 +82,7 @@ class SkodaEndToEnd : public ::testing::Test {
 
 TEST_F(SkodaEndToEnd, OneRunWritesFormatsZeroAndEightAndRejectsAnUnknownFormat) {
   const CommandResult r = ExportAllThree();
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.exitCode, 3) << r.err;  // the unknown format's error line
   EXPECT_EQ(SortedLines(r.out), SortedLines(std::string("OK\tFV2600001\tExportováno\n") +
                                             "OK\tFV2600002\tExportováno\n" + kUnknownFormat + "\n" +
                                             "OK 2  WARN 0  ERR 1\n"))
@@ -102,16 +102,16 @@ TEST_F(SkodaEndToEnd, OneRunWritesFormatsZeroAndEightAndRejectsAnUnknownFormat) 
 }
 
 TEST_F(SkodaEndToEnd, SecondRunRefusingTheReexportWritesNothing) {
-  ASSERT_EQ(ExportAllThree().exitCode, 0);
+  ASSERT_EQ(ExportAllThree().exitCode, 3);
   const auto before = FilesByName(host.dir());
 
   const CommandResult again = ExportAllThree({kYesToExport, "Export byl již proveden.=no"});
-  ASSERT_EQ(again.exitCode, 0) << again.err;
+  ASSERT_EQ(again.exitCode, 3) << again.err;
   EXPECT_NE(again.err.find("Export byl již proveden. Exportovat doklad? -> ne (--answer)"), std::string::npos)
       << again.err;
-  // Refused before the file name is built: no document number in the line.
-  EXPECT_EQ(SortedLines(again.out), SortedLines(std::string("ERR\t\tDoklad byl již exportován.\n") +
-                                                "ERR\t\tDoklad byl již exportován.\n" + kUnknownFormat + "\n" +
+  // Refused before the file name is built, yet every line names its document.
+  EXPECT_EQ(SortedLines(again.out), SortedLines(std::string("ERR\tFV2600001\tDoklad byl již exportován.\n") +
+                                                "ERR\tFV2600002\tDoklad byl již exportován.\n" + kUnknownFormat + "\n" +
                                                 "OK 0  WARN 0  ERR 3\n"))
       << again.out;
   EXPECT_EQ(FilesByName(host.dir()), before);
@@ -123,7 +123,7 @@ class CustomerVariant : public SkodaEndToEnd, public ::testing::WithParamInterfa
 TEST_P(CustomerVariant, ServesFormatsZeroAndEightWithItsOwnItemSegments) {
   SetOwnIco(GetParam());
   const CommandResult r = ExportAllThree();
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.exitCode, 3) << r.err;
   EXPECT_NE(r.out.find("OK 2  WARN 0  ERR 1"), std::string::npos) << r.out;
 
   EXPECT_EQ(ReadBytes(InvoiceFile()), InvoiceFV2600001(GetParam(), GoodsItemFV2600001Variant()));
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(OwnNumbers, CustomerVariant, ::testing::Values("1183540
 TEST_F(SkodaEndToEnd, FormatChoiceCancelledExportsNothingAndShowsNoLog) {
   SetOwnIco("64190732");
   const CommandResult r = ExportAllThree();
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.exitCode, 3) << r.err;  // the dialog nobody answered was cancelled
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(WrittenFiles(host.dir()).empty());
   EXPECT_EQ(BuyerFormat(101), "0");
@@ -218,8 +218,8 @@ TEST_F(SkodaEndToEnd, ArchiveWithAttachmentOpensWithUnzip) {
 TEST_F(SkodaEndToEnd, ArchiveWithoutAttachmentFailsTheDocumentAndWritesNothing) {
   ArchiveWithAttachment(host);
   const CommandResult r = host.Export("FV2600001", "", {"--answer", kYesToExport});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("ERR\tFV2600001\tNebyl vybrán soubor přílohy.", 0), 0u) << r.out;
+  ASSERT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_EQ(r.out.rfind("ERR\tFV2600001\tNebyl vybrán soubor přílohy.\n", 0), 0u) << r.out;  // no file named
   EXPECT_TRUE(WrittenFiles(host.dir()).empty());
   EXPECT_EQ(Counters(), "41,99999,-");
   EXPECT_EQ(Stamps(), "-,-,-");
@@ -235,7 +235,7 @@ TEST_F(SkodaEndToEnd, PinnedClockMakesTwoFreshDatabasesWriteTheSameBytes) {
     std::ofstream(attachment, std::ios::binary) << "%PDF-1.4\n%%EOF\n";
     const CommandResult r = h->Export("FV2600001", "FV2600001,FV2600002,FV2600003",
                                       {"--answer", kYesToExport, "--attachment", attachment.string()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.exitCode, 3) << r.err;  // the unknown format's error line
   }
   const auto first = FilesByName(host.dir());
   EXPECT_EQ(first.size(), 2u);

@@ -2,6 +2,7 @@
 // marked keys in #OznaceneDoklady, the dispatch table and the unknown format.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "export/ExportEdiInvoices.h"
@@ -146,6 +147,25 @@ TEST_F(ExportAction, ACancelledFormatChoiceExportsNothingAndShowsNoList) {
   run();
   EXPECT_TRUE(host->runSqlLog().empty());
   EXPECT_EQ(CapturedLog::created(), 0);
+}
+
+TEST_F(ExportAction, TheHostThatStartedTheRunLearnsOfErrorLinesAndUnansweredDialogs) {
+  TempDir dir("export_outcome");
+  const std::string outcome = dir.slash() + "outcome";
+  ::setenv("VODOVI_RUN_OUTCOME", outcome.c_str(), 1);
+  ownIco("64190732");  // the format choice, with nobody to answer it
+  run();
+  EXPECT_EQ(ReadFile(outcome), "default format\n");
+
+  host = ScriptedVodovi::create();
+  host->CurrentRecordKeyValue = 5;
+  host->StrictQueries = true;
+  std::remove(outcome.c_str());
+  ownIco("12345678");
+  dispatch({{5, 9, "FV5"}});
+  run();
+  ::unsetenv("VODOVI_RUN_OUTCOME");
+  EXPECT_EQ(ReadFile(outcome), "OK 0  WARN 0  ERR 1\n");
 }
 
 TEST_F(ExportAction, TheChosenFormatIsStoredOnTheBuyerBeforeTheExport) {

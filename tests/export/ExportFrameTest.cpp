@@ -1,10 +1,19 @@
 // The common export frame: re-export question, directory and party checks,
-// message counter, file name, writing, the stamp batch and the result lines.
+// message counter claimed in the document's transaction, file name, writing,
+// the stamp batch, the file made final at the commit, and the result lines.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <tuple>
 
 #include "export/ExportTestSupport.h"
 #include "export/pcuExportFVBase.h"
 #include "host/PlgError.h"
+#include "testing/ExportClaimAnswer.h"
 #include "testing/ScriptedVodovi.h"
 
 namespace {
@@ -51,7 +60,15 @@ class ExportFrame : public ::testing::Test {
     return t;
   }
 
+  // The claim finds the counter and stamp as the row holds them unless `claimed` says otherwise.
   void run(ScriptedVodovi::Table doc, std::int32_t id = 7) {
+    Variant numMsg = Variant::null(), stamp = Variant::null();
+    for (size_t c = 0; c < doc.columns.size(); ++c) {
+      if (doc.columns[c] == "NumMsg") numMsg = doc.rows[0][c];
+      if (doc.columns[c] == "_DatumExpEDI") stamp = doc.rows[0][c];
+    }
+    if (claimed) std::tie(numMsg, stamp) = *claimed;
+    AnswerExportClaim(host.get(), numMsg, stamp);
     host->answer(ScriptedVodovi::containing("AND dz.ID =7"), std::move(doc));
     Vodovi v(host.get());
     auto al = CapturingList();
@@ -71,9 +88,20 @@ class ExportFrame : public ::testing::Test {
            "IF @@rowcount=0 INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) VALUES(@IDDoklad, GETDATE()) \r";
   }
 
+  static std::string claim() {
+    return "DECLARE @IDOrg int, @IDDoklad int \r"
+           "SELECT @IDOrg=17, @IDDoklad=7 \r"
+           "BEGIN TRAN \r"
+           "SELECT NumMsg=ISNULL((SELECT _EdiFV_NumMsg FROM TabCisOrg_Ext WITH (UPDLOCK, HOLDLOCK) WHERE ID=@IDOrg),0),\r"
+           " _DatumExpEDI=(SELECT _DatumExpEDI FROM TabDokladyZbozi_Ext WITH (UPDLOCK, HOLDLOCK) WHERE ID=@IDDoklad) \r";
+  }
+  static constexpr const char* kCommit = "COMMIT TRAN";
+  static constexpr const char* kRollback = "IF @@TRANCOUNT > 0 ROLLBACK TRAN";
+
   TempDir dir{"export_frame"};
   ComPtr<ScriptedVodovi> host = ScriptedVodovi::create();
   std::string suffix;
+  std::optional<std::pair<Variant, Variant>> claimed;  // counter and stamp another exporter left
 };
 
 TEST_F(ExportFrame, ExportsWritesStampsAndReports) {
@@ -82,7 +110,11 @@ TEST_F(ExportFrame, ExportsWritesStampsAndReports) {
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"1234_00007_FV2301234.GlobInvoice"}));  // no temporary left
   // Windows-1250, CR LF after every line, the last one included
   EXPECT_EQ(ReadFile(file), "UNB+Dod\xE1vka'\r\nUNZ+1+X'\r\n");
-  EXPECT_EQ(host->runSqlLog(), (std::vector<std::string>{stamp(7)}));
+  // claim (opens the transaction), stamp, commit: in this order, once each
+  std::vector<std::string> sent;
+  for (const auto& sql : host->sqlLog())
+    if (sql.find("TabDokladyZbozi dz") == std::string::npos) sent.push_back(sql);
+  EXPECT_EQ(sent, (std::vector<std::string>{claim(), stamp(7), kCommit}));
   EXPECT_EQ(CapturedLog::lines(),
             (std::vector<std::string>{"OK\tFV2301234\tExportováno jako soubor '" + file + "'."}));
   EXPECT_TRUE(host->questions().empty());
@@ -109,7 +141,7 @@ TEST_F(ExportFrame, CounterPrefixAndExtensionMakeTheFileName) {
                   {"OdstranitCRLF", c.odstranit},
                   {"Directory", caseDir.str() + "/"}}));
     EXPECT_EQ(caseDir.files(), std::vector<std::string>{c.name});
-    EXPECT_EQ(host->runSqlLog(), std::vector<std::string>{stamp(c.stored)});
+    EXPECT_EQ(host->runSqlLog(), (std::vector<std::string>{stamp(c.stored), kCommit}));
     if (c.odstranit) {
       EXPECT_EQ(ReadFile(caseDir.slash() + c.name), "UNB+Dod\xE1vka'UNZ+1+X'");
     }
@@ -121,11 +153,11 @@ TEST_F(ExportFrame, ChecksFailTheDocumentWithTheirMessage) {
     std::vector<std::pair<std::string, Variant>> changes;
     std::string line;
   } cases[] = {
-      {{{"Directory", "  "}}, "ERR\t\tOrganizace nemá nastaven adresář pro export faktur (Edi FV DirectoryMsg)."},
-      {{{"Directory", "/nonexistent/X"}}, "ERR\t\tNenalezen adresář exportu : N'/nonexistent/X/'"},
-      {{{"OdetteIDDod", Variant::null()}}, "ERR\t\tNultá organizace nemá vyplněno Odette ID v ext. atributech."},
-      {{{"OdetteIDOdb", ""}}, "ERR\t\tOdběratel nemá vyplněno Odette ID v ext. atributech."},
-      {{{"DodIBAN", ""}}, "ERR\t\tNultá organizace nemá vyplněn IBAN v přednastaveném bankovním spojení."},
+      {{{"Directory", "  "}}, "ERR\tFV2301234\tOrganizace nemá nastaven adresář pro export faktur (Edi FV DirectoryMsg)."},
+      {{{"Directory", "/nonexistent/X"}}, "ERR\tFV2301234\tNenalezen adresář exportu : N'/nonexistent/X/'"},
+      {{{"OdetteIDDod", Variant::null()}}, "ERR\tFV2301234\tNultá organizace nemá vyplněno Odette ID v ext. atributech."},
+      {{{"OdetteIDOdb", ""}}, "ERR\tFV2301234\tOdběratel nemá vyplněno Odette ID v ext. atributech."},
+      {{{"DodIBAN", ""}}, "ERR\tFV2301234\tNultá organizace nemá vyplněn IBAN v přednastaveném bankovním spojení."},
       {{{"ParovaciZnak", "../FV1"}}, "ERR\t../FV1\tNázev souboru nelze sestavit, číslo dokladu obsahuje nepřípustné znaky: ../FV1"},
       {{{"PrefixSouboru", "sub/"}}, "ERR\tFV2301234\tNázev souboru nelze sestavit, prefix souboru obsahuje nepřípustné znaky: sub/"},
       {{{"PriponaSouboru", "a\\b"}}, "ERR\tFV2301234\tNázev souboru nelze sestavit, přípona souboru obsahuje nepřípustné znaky: a\\b"},
@@ -135,7 +167,8 @@ TEST_F(ExportFrame, ChecksFailTheDocumentWithTheirMessage) {
     CapturedLog::reset();
     run(document(c.changes));
     EXPECT_EQ(CapturedLog::lines(), std::vector<std::string>{c.line});
-    EXPECT_TRUE(host->runSqlLog().empty());
+    // the checks before the claim send nothing; a bad file name is rolled back
+    for (const auto& sql : host->runSqlLog()) EXPECT_EQ(sql, kRollback);
     EXPECT_TRUE(dir.files().empty());
   }
 }
@@ -144,7 +177,7 @@ TEST_F(ExportFrame, AnExportedDocumentIsExportedAgainOnlyWhenTheUserSaysSo) {
   host->YesNoAnswers = {false};
   run(document({{"_DatumExpEDI", DateTime{2026, 1, 2, 0, 0, 0, 0}}}));
   EXPECT_EQ(host->questions(), std::vector<std::string>{"Export byl již proveden. Exportovat doklad?"});
-  EXPECT_EQ(CapturedLog::lines(), std::vector<std::string>{"ERR\t\tDoklad byl již exportován."});
+  EXPECT_EQ(CapturedLog::lines(), std::vector<std::string>{"ERR\tFV2301234\tDoklad byl již exportován."});
   EXPECT_TRUE(dir.files().empty());
 
   host = ScriptedVodovi::create();
@@ -152,16 +185,63 @@ TEST_F(ExportFrame, AnExportedDocumentIsExportedAgainOnlyWhenTheUserSaysSo) {
   host->YesNoAnswers = {true};
   run(document({{"_DatumExpEDI", DateTime{2026, 1, 2, 0, 0, 0, 0}}}));
   EXPECT_EQ(dir.files().size(), 1u);
-  EXPECT_EQ(host->runSqlLog().size(), 1u);
+  EXPECT_EQ(host->runSqlLog(), (std::vector<std::string>{stamp(7), kCommit}));
 }
 
-TEST_F(ExportFrame, AFailingStampLeavesTheFileAndNamesIt) {
-  host->failRunSql(ScriptedVodovi::containing("_EdiFV_NumMsg"), "Deadlock");
-  suffix = " (navíc)";
+TEST_F(ExportFrame, AFailureInTheTransactionRollsBackAndTakesTheFileBack) {
+  struct Case {
+    const char* name;
+    const char* failingSql;  // RunSQL that fails
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"stamp", "_EdiFV_NumMsg", {"stamp", kRollback}},
+      {"commit", kCommit, {"stamp", kCommit, kRollback}},
+  };
+  for (const auto& c : cases) {
+    host = ScriptedVodovi::create();
+    CapturedLog::reset();
+    host->failRunSql(ScriptedVodovi::containing(c.failingSql), "Deadlock");
+    suffix = " (navíc)";
+    run(document());
+    // the file is gone again, so no file is named
+    EXPECT_EQ(CapturedLog::lines(), std::vector<std::string>{"ERR\tFV2301234\tDeadlock (navíc)"}) << c.name;
+    EXPECT_TRUE(dir.files().empty()) << c.name << ": " << (dir.files().empty() ? "" : dir.files()[0]);
+    std::vector<std::string> sent = host->runSqlLog();
+    if (!sent.empty()) sent[0] = sent[0] == stamp(7) ? "stamp" : sent[0];
+    EXPECT_EQ(sent, c.sent) << c.name;
+  }
+}
+
+TEST_F(ExportFrame, ADocumentAnotherExporterStampedMeanwhileIsNotSentAgain) {
+  // read unexported; by the time its counter is locked, another run has exported it
+  claimed = {Variant(7), Variant(DateTime{2026, 12, 14, 8, 29, 0, 0})};
   run(document());
-  std::string file = dir.slash() + "1234_00007_FV2301234.GlobInvoice";
-  EXPECT_EQ(CapturedLog::lines(), std::vector<std::string>{"ERR\tFV2301234\tDeadlock Soubor:" + file + " (navíc)"});
-  EXPECT_EQ(dir.files().size(), 1u);
+  EXPECT_EQ(CapturedLog::lines(), std::vector<std::string>{"ERR\tFV2301234\tDoklad byl již exportován."});
+  EXPECT_EQ(host->runSqlLog(), std::vector<std::string>{kRollback});
+  EXPECT_TRUE(dir.files().empty());
+  EXPECT_TRUE(host->questions().empty());
+}
+
+TEST_F(ExportFrame, TheNumberComesFromTheCounterAsLockedNotAsFirstRead) {
+  claimed = {Variant(9), Variant::null()};  // another run sent 7..9 meanwhile
+  run(document());
+  EXPECT_EQ(dir.files(), std::vector<std::string>{"1234_00010_FV2301234.GlobInvoice"});
+  EXPECT_EQ(host->runSqlLog(), (std::vector<std::string>{stamp(10), kCommit}));
+}
+
+TEST_F(ExportFrame, TemporaryFilesOfAnEarlierRunAreRemovedOthersStay) {
+  const std::string old = dir.slash() + std::string(kTempFilePrefix) + "1234_00003_FV1.GlobInvoice.a1B2c3";
+  const std::string fresh = dir.slash() + std::string(kTempFilePrefix) + "1234_00004_FV2.GlobInvoice.d4E5f6";
+  const std::string foreign = dir.slash() + ".~zprava.txt";
+  for (const auto& f : {old, fresh, foreign}) std::ofstream(f) << "x";
+  const timespec past[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  const timespec future[2] = {{std::time(nullptr) + 3600, 0}, {std::time(nullptr) + 3600, 0}};
+  utimensat(AT_FDCWD, old.c_str(), past, 0);
+  utimensat(AT_FDCWD, foreign.c_str(), past, 0);
+  utimensat(AT_FDCWD, fresh.c_str(), future, 0);  // as written by a run that started after this one
+  run(document());
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{".~PlugKorvelFakturyExp.1234_00004_FV2.GlobInvoice.d4E5f6",
+                                                   ".~zprava.txt", "1234_00007_FV2301234.GlobInvoice"}));
 }
 
 TEST_F(ExportFrame, NoRowMeansNothingAtAll) {

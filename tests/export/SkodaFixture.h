@@ -10,6 +10,7 @@
 #include "export/ExportTestSupport.h"
 #include "export/formats/pcuExportFVSkoda.h"
 #include "testing/ScriptedVodovi.h"
+#include "testing/ExportClaimAnswer.h"
 
 inline Variant D(const char* text) { return Decimal::parseOrThrow(text); }
 inline Variant Day(int y, int m, int d) { return DateTime{y, m, d, 0, 0, 0, 0}; }
@@ -84,6 +85,7 @@ class SkodaFixture : public ::testing::Test {
     host->answer(ScriptedVodovi::exactly("SELECT Parametry FROM TabExtKom WHERE ID=31"), {{"Parametry"}, {{parametry}}});
     host->answer(ScriptedVodovi::containing("@DefAtr"), {{""}, {{"NULL"}}});
     host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13,14) AND dz.ID =7"), TableOf({doc}));
+    AnswerExportClaimOf(host.get(), doc);
     ScriptedVodovi::Table itemTable = TableOf(items);
     if (items.empty()) itemTable.columns = {"ID"};
     host->answer(ScriptedVodovi::containing("UNION ALL"), itemTable);

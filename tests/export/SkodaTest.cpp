@@ -84,8 +84,9 @@ TEST_F(Skoda, InvoiceInCzkIsOneInterchangeFromTheSegmentTables) {
   EXPECT_TRUE(EdifactValid(text));
   EXPECT_EQ(CapturedLog::lines(), std::vector<std::string>{"OK\tFV230001\tExportováno"});
   auto sql = host->runSqlLog();
-  ASSERT_EQ(sql.size(), 1u);
+  ASSERT_EQ(sql.size(), 2u);
   EXPECT_NE(sql[0].find("SELECT @IDOrg=17, @NumMsg=7, @IDDoklad=7 \r"), std::string::npos);
+  EXPECT_EQ(sql[1], "COMMIT TRAN");
 }
 
 TEST_F(Skoda, ForeignCurrencyCreditNoteAddsRatesAndCzkAmounts) {
@@ -236,7 +237,7 @@ TEST_F(Skoda, WithoutLineBreaksTheInterchangeIsOneLine) {
 TEST_F(Skoda, ChecksUseTheDocumentsBankAccountMessage) {
   run(WithChanges(document(), {{"DodIBAN", ""}}), {});
   EXPECT_EQ(CapturedLog::lines(),
-            std::vector<std::string>{"ERR\t\tBankovní spojení dokladu nemá vyplněn IBAN v přednastaveném bankovním spojení."});
+            std::vector<std::string>{"ERR\tFV230001\tBankovní spojení dokladu nemá vyplněn IBAN v přednastaveném bankovním spojení."});
   EXPECT_TRUE(dir.files().empty());
 }
 
@@ -294,10 +295,10 @@ TEST_F(Skoda, AnArchiveWithoutAnAttachmentFailsTheDocument) {
     else
       ::unsetenv("VODOVI_ANSWER_ATTACHMENT");
     run(WithChanges(document(), {{"ArchivSPrilohou", 1}}), {});
-    EXPECT_EQ(CapturedLog::lines(), std::vector<std::string>{"ERR\tFV230001\t" + c.message + " Soubor:" + dir.slash() +
-                                                             "1234_00007_FV230001.GlobInvoice"});
+    // no file was written, so none is named; the claimed number is given back
+    EXPECT_EQ(CapturedLog::lines(), std::vector<std::string>{"ERR\tFV230001\t" + c.message});
     EXPECT_TRUE(dir.files().empty());
-    EXPECT_TRUE(host->runSqlLog().empty());
+    EXPECT_EQ(host->runSqlLog(), std::vector<std::string>{"IF @@TRANCOUNT > 0 ROLLBACK TRAN"});
   }
 }
 

@@ -5,6 +5,7 @@
 #include "export/EdifactChecker.h"
 #include "export/formats/pcuExportFVInvoicD01B_TR.h"
 #include "formats_edifact/EdifactExportFixture.h"
+#include "testing/ExportClaimAnswer.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ class InvoiceD01BExport : public EdifactExportTest {
     host->answer(ScriptedVodovi::containing("UNION ALL"), items);
     host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13,14) AND dz.ID =" + std::to_string(id)),
                  RowTable(row));
+    AnswerExportClaimOf(host.get(), row);
   }
 
   static ScriptedVodovi::Table DeliveryNotes() {
@@ -143,7 +145,7 @@ TEST_F(InvoiceD01BExport, EuroInvoiceGivesTheWholeInterchange) {
   EXPECT_TRUE(SelectsColumns(QueryContaining("UNION ALL"), Items().columns));
   const std::string file = (dir / "4001_00042_FV2600125.GlobInvoice").string();
   EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600125|Exportováno jako soubor '" + file + "'."});
-  ASSERT_EQ(host->runSqlLog().size(), 1u);
+  ASSERT_EQ(host->runSqlLog().size(), 2u);  // the stamp, then the commit
   EXPECT_NE(host->runSqlLog()[0].find("SELECT @IDOrg=17, @NumMsg=42, @IDDoklad=701"), std::string::npos);
 }
 
@@ -218,11 +220,11 @@ TEST_F(InvoiceD01BExport, ItemFailureNamesTheLastSegmentBuilt) {
 
   TExportFVD01B_TR(vodovi, al.get()).ActionExportEdi(701);
 
-  const std::string file = (dir / "4001_00042_FV2600125.GlobInvoice").string();
-  EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600125|Hodnotu '2a' nelze převést na celé číslo. Soubor:" +
-                                                    file + " Poslední řádek :PRI+AAB:45.00:::1:PCE'"});
+  // no file was written, so none is named; the claimed number is given back
+  EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600125|Hodnotu '2a' nelze převést na celé číslo. "
+                                                    "Poslední řádek :PRI+AAB:45.00:::1:PCE'"});
   EXPECT_TRUE(WrittenFileNames().empty());
-  EXPECT_TRUE(host->runSqlLog().empty());
+  EXPECT_EQ(host->runSqlLog(), std::vector<std::string>{"IF @@TRANCOUNT > 0 ROLLBACK TRAN"});
 }
 
 }  // namespace

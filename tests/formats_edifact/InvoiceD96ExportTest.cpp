@@ -6,6 +6,7 @@
 #include "export/EdifactChecker.h"
 #include "export/formats/pcuExportFVInvoiceD96.h"
 #include "formats_edifact/EdifactExportFixture.h"
+#include "testing/ExportClaimAnswer.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ class InvoiceD96Export : public EdifactExportTest {
   void AnswerDocument(const std::vector<Column>& row) {
     host->answer(ScriptedVodovi::containing("UNION ALL"), Items());
     host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13) AND dz.ID =601"), RowTable(row));
+    AnswerExportClaimOf(host.get(), row);
   }
 
 };
@@ -172,7 +174,7 @@ TEST_F(InvoiceD96Export, EuroInvoiceGivesTheWholeInterchangeInUpperCase) {
   EXPECT_TRUE(SelectsColumns(QueryContaining("AND dz.ID =601"), RowTable(Invoice()).columns));
   EXPECT_TRUE(SelectsColumns(QueryContaining("UNION ALL"), Items().columns));
   EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600124|Exportováno"});
-  ASSERT_EQ(host->runSqlLog().size(), 1u);
+  ASSERT_EQ(host->runSqlLog().size(), 2u);  // the stamp, then the commit
   EXPECT_NE(host->runSqlLog()[0].find("SELECT @IDOrg=17, @NumMsg=42, @IDDoklad=601"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 #include "export/formats/pcuExportFVPorshe.h"
 #include "export/formats/pcuZakUpr_ICO70264518_Tessaloft.h"
 #include "formats_edifact/EdifactExportFixture.h"
+#include "testing/ExportClaimAnswer.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ class PorscheExport : public EdifactExportTest {
     host->answer(ScriptedVodovi::containing("FROM TabUzivAtr"), {{"DefAtr"}, {}});
     host->answer(ScriptedVodovi::containing("UNION ALL"), items);
     host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13,14) AND dz.ID ="), RowTable(row));
+    AnswerExportClaimOf(host.get(), row);
   }
 
 };
@@ -182,7 +184,7 @@ TEST_F(PorscheExport, InvoiceInCzkGivesTheWholeInterchange) {
   EXPECT_TRUE(SelectsColumns(QueryContaining("UNION ALL"), InvoiceItems().columns));
   const std::string file = (dir / "1234_00042_FV2600123.GlobInvoice").string();
   EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600123|Exportováno jako soubor '" + file + "'."});
-  ASSERT_EQ(host->runSqlLog().size(), 1u);
+  ASSERT_EQ(host->runSqlLog().size(), 2u);  // the stamp, then the commit
   EXPECT_NE(host->runSqlLog()[0].find("SELECT @IDOrg=17, @NumMsg=42, @IDDoklad=501"), std::string::npos);
 }
 
@@ -339,17 +341,16 @@ TEST_F(PorscheExport, VariantFor70264518SendsFiveCharactersOfBothIdentifications
   EXPECT_NE(sql.find("DodIdentifikator=left((isnull(coDodE._EDIIdentifikatorDodavatele,N'')), 5)"), std::string::npos);
 }
 
-TEST_F(PorscheExport, FailureNamesTheFileAndTheLastSegmentBuilt) {
+TEST_F(PorscheExport, FailureNamesTheLastSegmentBuiltAndNoFile) {
   HostHasCallOffLink(false);
   AnswerDocument(With(Invoice(), {{"DUZP", Variant::null()}}), InvoiceItems());
 
   TExportFVPorshe(vodovi, al.get()).ActionExportEdi(501);
 
-  const std::string file = (dir / "1234_00042_FV2600123.GlobInvoice").string();
-  EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600123|Prázdnou hodnotu nelze převést na datum. Soubor:" + file +
-                                                    " Poslední řádek :DTM+137:20261210:102'"});
+  EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600123|Prázdnou hodnotu nelze převést na datum. "
+                                                    "Poslední řádek :DTM+137:20261210:102'"});
   EXPECT_TRUE(WrittenFileNames().empty());
-  EXPECT_TRUE(host->runSqlLog().empty());
+  EXPECT_EQ(host->runSqlLog(), std::vector<std::string>{"IF @@TRANCOUNT > 0 ROLLBACK TRAN"});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "export/EdifactChecker.h"
 #include "export/formats/pcuExportFVInvoicD01B_Sportisimo.h"
 #include "formats_edifact/EdifactExportFixture.h"
+#include "testing/ExportClaimAnswer.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ class SportisimoExport : public EdifactExportTest {
     host->answer(ScriptedVodovi::containing("UNION ALL"), items);
     host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13,14) AND dz.ID =" + std::to_string(id)),
                  RowTable(row));
+    AnswerExportClaimOf(host.get(), row);
   }
 
 };
@@ -279,9 +281,8 @@ TEST_F(SportisimoExport, FailureNamesTheLastSegmentBuilt) {
 
   TExportFVD01B_Sportisimo(vodovi, al.get()).ActionExportEdi(801);
 
-  const std::string file = (dir / "5001_00042_FV2600126.GlobInvoice").string();
-  EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600126|Hodnotu 'nikdy' nelze převést na datum. Soubor:" + file +
-                                                    " Poslední řádek :CUX+2:EUR:4:2+3:CZK:10E+25.500'"});
+  EXPECT_EQ(ResultLines(), std::vector<std::string>{"FV2600126|Hodnotu 'nikdy' nelze převést na datum. "
+                                                    "Poslední řádek :CUX+2:EUR:4:2+3:CZK:10E+25.500'"});
   EXPECT_TRUE(WrittenFileNames().empty());
 }
 

@@ -1,5 +1,6 @@
 // Fixture of the VDA exporter tests.
 #include "ExportTestHost.h"
+#include "testing/ExportClaimAnswer.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,7 @@ void ExportTestHost::AnswerDocument(int id, const TRow& doc, const std::vector<T
   host->answer(ScriptedVodovi::containing("FROM TabOZTxtPol pz"), TableOf(items));
   host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13,14) AND dz.ID =" + std::to_string(id)),
                TableOf({doc}));
+  AnswerExportClaimOf(host.get(), doc);
 }
 
 namespace {
@@ -62,8 +64,15 @@ bool Selects(const std::string& sql, const std::string& column) {
 
 }  // namespace
 
+std::vector<std::string> ExportTestHost::ReadQueries() const {
+  std::vector<std::string> queries;
+  for (const auto& sql : host->openQueryLog())
+    if (sql.find("WITH (UPDLOCK, HOLDLOCK)") == std::string::npos) queries.push_back(sql);
+  return queries;
+}
+
 void ExportTestHost::ExpectCannedColumnsSelected() const {
-  const auto queries = host->openQueryLog();
+  const auto queries = ReadQueries();
   ASSERT_GE(queries.size(), 2u) << "document and item query";
   for (const auto& [column, value] : cannedDoc) EXPECT_TRUE(Selects(queries[0], column)) << "document: " << column;
   for (const TRow& item : cannedItems)

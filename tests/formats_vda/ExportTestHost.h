@@ -39,6 +39,8 @@ class ExportTestHost : public ::testing::Test {
   // (as "Name=" or as "alias.Name"), so that the canned rows cannot drift
   // from the query texts.
   void ExpectCannedColumnsSelected() const;
+  // The queries the exporter read its data with (the claim of the message number left out).
+  std::vector<std::string> ReadQueries() const;
   // The files in the export directory.
   std::vector<std::string> ExportedFiles() const;
   // The bytes of the one file written (fails the test when there is not exactly one).

@@ -102,12 +102,12 @@ TEST_F(Vda4906Export, InvoiceInForeignCurrencyWithTextItem) {
   EXPECT_EQ(ExportedFiles().at(0), dir + "/1234_00001_FV2600123.vda");
 
   // The item query serves this document with the buyer's part-number source.
-  const auto queries = host->openQueryLog();
+  const auto queries = ReadQueries();
   ASSERT_EQ(queries.size(), 2u);
   EXPECT_NE(queries[1].find("CASE 4 "), std::string::npos);
   EXPECT_NE(queries[1].find("WHERE pz.IDDoklad=42"), std::string::npos);
 
-  ASSERT_EQ(host->runSqlLog().size(), 1u);
+  ASSERT_EQ(host->runSqlLog().size(), 2u);  // the stamp, then the commit
   EXPECT_NE(host->runSqlLog()[0].find("SELECT @IDOrg=501, @NumMsg=1, @IDDoklad=42 "), std::string::npos);
   const auto entries = Entries();
   ASSERT_EQ(entries.size(), 1u);
@@ -202,14 +202,13 @@ TEST_F(Vda4906Export, AMissingAmountFailsTheDocumentWithoutStamp) {
   Export(42);
 
   EXPECT_TRUE(ExportedFiles().empty());
-  EXPECT_TRUE(host->runSqlLog().empty());
+  EXPECT_EQ(host->runSqlLog(), std::vector<std::string>{"IF @@TRANCOUNT > 0 ROLLBACK TRAN"});
   const auto entries = Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].stav, TAkceList::StError);
   EXPECT_EQ(entries[0].doklad, "FV2600123");
-  // No last-line addition in this format.
-  EXPECT_EQ(entries[0].popis, "Hodnotu sloupce SumaValBezDPH (NULL) nelze převést na číslo. Soubor:" + dir +
-                                  "/1234_00001_FV2600123.vda");
+  // No last-line addition in this format; no file is left, so none is named.
+  EXPECT_EQ(entries[0].popis, "Hodnotu sloupce SumaValBezDPH (NULL) nelze převést na číslo.");
 }
 
 TEST_F(Vda4906Export, NoPartyIdCheck) {

@@ -95,7 +95,7 @@ TEST_F(Vda4938Export, CzkInvoiceWithThreeRatedItems) {
   const std::string file = dir + "/VDA_1234_00007_FV2600042.edi";
   EXPECT_EQ(ExportedFiles().at(0), file);
 
-  ASSERT_EQ(host->runSqlLog().size(), 1u);
+  ASSERT_EQ(host->runSqlLog().size(), 2u);  // the stamp, then the commit
   EXPECT_NE(host->runSqlLog()[0].find("SELECT @IDOrg=501, @NumMsg=7, @IDDoklad=42 "), std::string::npos);
   const auto entries = Entries();
   ASSERT_EQ(entries.size(), 1u);
@@ -206,12 +206,12 @@ TEST_F(Vda4938Export, AFailureReportsTheLastBuiltSegment) {
   Export(42);
 
   EXPECT_TRUE(ExportedFiles().empty());
-  EXPECT_TRUE(host->runSqlLog().empty());
+  EXPECT_EQ(host->runSqlLog(), std::vector<std::string>{"IF @@TRANCOUNT > 0 ROLLBACK TRAN"});
   const auto entries = Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].stav, TAkceList::StError);
-  EXPECT_EQ(entries[0].popis, "Hodnotu sloupce DatumVystaveniFaktury ('') nelze převést na datum. Soubor:" + dir +
-                                  "/VDA_1234_00007_FV2600042.edi Poslední řádek :BGM+380+FV2600042+9'");
+  EXPECT_EQ(entries[0].popis, "Hodnotu sloupce DatumVystaveniFaktury ('') nelze převést na datum. "
+                              "Poslední řádek :BGM+380+FV2600042+9'");
 }
 
 TEST_F(Vda4938Export, AFailureBeforeTheMessageHasNoLastSegment) {
@@ -223,7 +223,7 @@ TEST_F(Vda4938Export, AFailureBeforeTheMessageHasNoLastSegment) {
   const auto entries = Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].stav, TAkceList::StError);
-  EXPECT_EQ(entries[0].doklad, "");
+  EXPECT_EQ(entries[0].doklad, "FV2600042");  // named from the moment its row is read
   EXPECT_EQ(entries[0].popis, "Odběratel nemá vyplněno Odette ID v ext. atributech.");
 }
 

@@ -93,7 +93,7 @@ TEST_F(Vda4938GrupoSeseExport, CzkInvoiceWithThreeRatedItems) {
   ASSERT_EQ(Entries().size(), 1u);
   EXPECT_EQ(Entries()[0].stav, TAkceList::StOk);
   EXPECT_EQ(Entries()[0].popis, "Exportováno jako soubor '" + file + "'.");
-  ASSERT_EQ(host->runSqlLog().size(), 1u);
+  ASSERT_EQ(host->runSqlLog().size(), 2u);  // the stamp, then the commit
   EXPECT_NE(host->runSqlLog()[0].find("SELECT @IDOrg=501, @NumMsg=7, @IDDoklad=42 "), std::string::npos);
 }
 
@@ -173,18 +173,18 @@ TEST_F(Vda4938GrupoSeseExport, AFailureReportsTheLastBuiltSegment) {
   Export(42);
 
   EXPECT_TRUE(ExportedFiles().empty());
-  EXPECT_TRUE(host->runSqlLog().empty());
+  EXPECT_EQ(host->runSqlLog(), std::vector<std::string>{"IF @@TRANCOUNT > 0 ROLLBACK TRAN"});
   ASSERT_EQ(Entries().size(), 1u);
   EXPECT_EQ(Entries()[0].stav, TAkceList::StError);
   EXPECT_EQ(Entries()[0].popis,
-            "Hodnotu sloupce DatumVystaveniFaktury ('není datum') nelze převést na datum. Soubor:" + dir +
-                "/VDA_1234_00007_FV2600042.edi Poslední řádek :BGM+380+FV2600042+9'");
+            "Hodnotu sloupce DatumVystaveniFaktury ('není datum') nelze převést na datum. "
+            "Poslední řádek :BGM+380+FV2600042+9'");
 }
 
 TEST_F(Vda4938GrupoSeseExport, ItemQueryHasNoItemNoteColumn) {
   AnswerDocument(42, Vda4938InvoiceRow(dir), Vda4938InvoiceItems(false));
   Export(42);
-  const auto queries = host->openQueryLog();
+  const auto queries = ReadQueries();
   ASSERT_EQ(queries.size(), 2u);
   EXPECT_EQ(queries[1].find("FtxTxt"), std::string::npos);
   EXPECT_NE(queries[1].find("UNION ALL"), std::string::npos);

@@ -2,6 +2,8 @@
 // of the plug-in, the export action with scripted answers to its questions.
 #include "SimHostFixture.h"
 
+#include <fstream>
+
 namespace {
 
 int filesIn(const std::filesystem::path& dir) {
@@ -58,7 +60,7 @@ TEST_F(ExportRunTest, OneRunSaysYesToTheExportAndNoToEveryReexport) {
 
   const CommandResult again =
       exportRun({"--answer", "Exportovat označené doklady?=yes", "--answer", "Export byl již proveden.=no"});
-  ASSERT_EQ(again.exitCode, 0) << again.err;
+  ASSERT_EQ(again.exitCode, 3) << again.err;  // the refused documents are error lines
   EXPECT_NE(again.err.find("Dotaz 2: Export byl již proveden. Exportovat doklad? -> ne (--answer)"),
             std::string::npos)
       << again.err;
@@ -98,4 +100,57 @@ TEST_F(ExportRunTest, ARunsAnswersDoNotReachTheNextRunOfTheSameProcess) {
   ASSERT_NE(std::getenv("VODOVI_ANSWER_FORMAT"), nullptr);
   EXPECT_STREQ(std::getenv("VODOVI_ANSWER_FORMAT"), "0");
   unsetenv("VODOVI_ANSWER_FORMAT");
+}
+
+TEST_F(ExportRunTest, AnUnattendedRunTakesTheSafeAnswerAndSaysHowToAnswer) {
+  ASSERT_EQ(exportRun({"--answer", "Exportovat označené doklady?=yes"}).exitCode, 0);
+  const std::filesystem::path log = dir_ / "again.txt";
+  const CommandResult again =
+      exportRun({"--answer", "Exportovat označené doklady?=yes", "--save-log", log.string(), "--save-states", "err"});
+  EXPECT_EQ(again.exitCode, 3) << again.err;
+  EXPECT_NE(again.err.find("Dotaz 2: Export byl již proveden. Exportovat doklad? -> ne (bez odpovědi)\n"
+                           "  Nápověda: odpovězte --answer \"Export byl již proveden. Exportovat doklad?=yes\" "
+                           "(nebo =no) či --answer ask2=yes, všem dotazům --yes nebo --no.\n"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(filesIn(edi_), 2);  // nothing sent again
+  // every line names its document, the refused ones too (the saved list is in Windows-1250)
+  std::ifstream saved(log, std::ios::binary);
+  int refused = 0;
+  for (std::string line; std::getline(saved, line);)
+    if (line.rfind("Err ", 0) == 0) {
+      ++refused;
+      EXPECT_EQ(line.find("FV26"), line.find_first_not_of(' ', 3)) << line;
+      EXPECT_NE(line.find("Doklad byl ji\x9E exportov\xE1n."), std::string::npos) << line;
+    }
+  EXPECT_EQ(refused, 2);
+
+  // with nobody to answer even the first question, nothing is exported
+  const CommandResult unanswered = exportRun({});
+  EXPECT_EQ(unanswered.exitCode, 3) << unanswered.err;
+  EXPECT_NE(unanswered.err.find("Dotaz 1: Exportovat označené doklady? -> ne (bez odpovědi)"), std::string::npos)
+      << unanswered.err;
+}
+
+TEST_F(ExportRunTest, KeysThatNameNoDocumentOfTheBrowseStopTheRun) {
+  const std::string first = marked_.substr(0, marked_.find(','));
+  struct Case {
+    std::vector<std::string> keys;
+    std::string missing;
+  } cases[] = {
+      {{"--current", "999999"}, "999999"},
+      {{"--current", first, "--marked", marked_ + ",999998,999999"}, "999998, 999999"},
+      {{"--marked", "999997"}, "999997"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"action", demoDb_, "--browse", "29", "--action", "ExportEdiInvoices",
+                                     "--now", kNow, "--yes"};
+    args.insert(args.end(), c.keys.begin(), c.keys.end());
+    const CommandResult r = run(args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Přehled 29 (TabDokladyZbozi) nemá záznam s ID " + c.missing + " (--current, --marked)."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(filesIn(edi_), 0);
+  }
 }

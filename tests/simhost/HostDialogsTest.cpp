@@ -1,5 +1,5 @@
 // The stand-in host's questions and messages: scripted answers, --yes/--no,
-// defaults of a headless run, typed answers on a terminal, console output.
+// the safe answer of a headless run, typed answers on a terminal, console output.
 #include "SimHostFixture.h"
 
 #include "host/Vodovi.h"
@@ -39,8 +39,19 @@ TEST_F(HostDialogsTest, ScriptedAnswersThenAnswerAllThenTheQuestionsDefault) {
   EXPECT_TRUE(v.AskYesNo("Exportovat označené doklady?", false));
   EXPECT_FALSE(v.AskYesNo("Export byl již proveden. Exportovat doklad?", true));
   EXPECT_FALSE(v.AskYesNo("Export byl již proveden. Exportovat doklad?", true));
-  EXPECT_TRUE(v.AskYesNo("Uložit změny?", true));  // headless: the default
+  // headless and unanswered: the safe answer whatever the question's default, and how to answer it
+  EXPECT_FALSE(v.AskYesNo("Uložit změny?", true));
   EXPECT_FALSE(v.AskYesNo("Smazat?", false));
+  EXPECT_EQ(v.AskYesNoCancel("Uložit?\rDruhý řádek", 0), 2);
+  EXPECT_EQ(settings_.safeDefaultAnswers, 3);
+  EXPECT_NE(out_.str().find("Dotaz 4: Uložit změny? -> ne (bez odpovědi)\n"
+                            "  Nápověda: odpovězte --answer \"Uložit změny?=yes\" (nebo =no) či --answer ask4=yes, "
+                            "všem dotazům --yes nebo --no.\n"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_NE(out_.str().find("-> storno (bez odpovědi)\n  Nápověda: odpovězte --answer \"Uložit?=yes\""),
+            std::string::npos)
+      << out_.str();
   settings_.answers.setAnswerAll(true);
   EXPECT_TRUE(v.AskYesNo("Smazat?", false));
   EXPECT_FALSE(v.AskYesNo("Export byl již proveden. Exportovat doklad?", true));  // scripted beats --yes
@@ -49,6 +60,7 @@ TEST_F(HostDialogsTest, ScriptedAnswersThenAnswerAllThenTheQuestionsDefault) {
 
 TEST_F(HostDialogsTest, NumberedAnswersCountEveryQuestionOfTheRun) {
   answers({"ask2=no,ask3=cancel"});
+  settings_.answers.setAnswerAll(true);
   Vodovi v = host();
   EXPECT_TRUE(v.AskYesNo("první", true));
   EXPECT_FALSE(v.AskYesNo("druhý", true));

@@ -3,6 +3,8 @@
 // demo's settings go into the attributes it created.
 #include "SimHostFixture.h"
 
+#include <fstream>
+
 TEST_F(SimHostTest, DemoDatabasePointsItsBuyersIntoTheCreatedExportFolder) {
   const std::string db = (dir_ / "demo.db").string();
   const std::filesystem::path cwd = std::filesystem::current_path();
@@ -66,4 +68,39 @@ TEST_F(SimHostTest, DemoWhoseInstallationCannotRunLeavesNoDatabase) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("missing.so"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(db));
+  for (const auto& e : std::filesystem::directory_iterator(dir_))  // nor the one it was built in
+    EXPECT_EQ(e.path().filename().string().find(".init-"), std::string::npos) << e.path();
+}
+
+TEST_F(SimHostTest, AnEmptyFileIsNoHostDatabaseAndStaysAsItIs) {
+  const std::filesystem::path empty = dir_ / "empty.db";
+  const std::filesystem::path other = dir_ / "other.db";
+  std::ofstream(empty).close();
+  std::ofstream(other) << "not a database at all, just text that is long enough";
+  for (const auto& file : {empty, other}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"sql", file.string(), "--ids", "SELECT 1"},
+          std::vector<std::string>{"action", file.string(), "--browse", "29", "--action", "ExportEdiInvoices"},
+          std::vector<std::string>{"journal", file.string()}}) {
+      const CommandResult r = run(args);
+      EXPECT_EQ(r.exitCode, 1) << args[0];
+      EXPECT_NE(r.err.find("není databáze hostitele"), std::string::npos) << args[0] << ": " << r.err;
+    }
+  }
+  EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+  // an SQLite database without the host's tables is refused too
+  const std::filesystem::path bare = dir_ / "bare.db";
+  ASSERT_EQ(run({"sql", db_, "-"}, "SELECT 1").exitCode, 0);
+  std::filesystem::copy_file(db_, bare);
+  ASSERT_EQ(run({"sql", bare.string(), "-"}, "DROP TABLE TabCisOrg").exitCode, 0);
+  const CommandResult r = run({"sql", bare.string(), "--ids", "SELECT 1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("není databáze hostitele (chybí tabulka TabCisOrg)"), std::string::npos) << r.err;
+
+  // init makes an empty file a host database, built beside it under another name
+  ASSERT_EQ(run({"init", empty.string()}).exitCode, 0);
+  EXPECT_EQ(run({"sql", empty.string(), "--ids", "SELECT COUNT(*) FROM TabCisOrg"}).exitCode, 0);
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".init-"), std::string::npos) << e.path();
+  EXPECT_EQ(run({"init", empty.string()}).exitCode, 1);  // a real database is never replaced
 }

@@ -19,7 +19,7 @@ TEST_F(SimHostTest, AFailingRunShowsThePluginsMessage) {
                 "N'Export faktury EDI...', N'PlugKorvelFakturyExp.go')")
                 .exitCode,
             0);
-  const CommandResult r = run({"action", db_, "--browse", "29", "--action", "ExportEdiInvoices", "--current", "1"});
+  const CommandResult r = run({"action", db_, "--browse", "29", "--action", "ExportEdiInvoices"});
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.err.find("Verze pluginu je vyšší než verze v databázi!"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Je třeba spustit instalaci pluginu!"), std::string::npos) << r.err;

@@ -1,0 +1,2 @@
+# The cases run vodovi-sim as separate processes: two at once, killed ones, ones with limits.
+add_dependencies(${test_target} vodovi-sim)
