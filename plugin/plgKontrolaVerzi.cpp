@@ -6,10 +6,10 @@
 
 #include "framework/plgTxt.h"
 #include "host/PlgError.h"
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 #include "plugin/plgKonfig.h"
 #include "plugin/plgSqlServer.h"
-#include "plugin/plgVerze.h"
+#include "framework/plgVerze.h"
 
 namespace {
 

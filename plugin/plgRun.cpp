@@ -5,13 +5,13 @@
 
 #include "host/PlgError.h"
 #include "plugin/plgExtAkce.h"
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 #include "plugin/plgInicializace.h"
 #include "plugin/plgInstalace.h"
 #include "plugin/plgKonfig.h"
 #include "plugin/plgKontrolaVerzi.h"
 #include "plugin/plgSpravaPluginu.h"
-#include "plugin/plgVerze.h"
+#include "framework/plgVerze.h"
 #include "plugin/plgUiAdopce.h"
 
 namespace {

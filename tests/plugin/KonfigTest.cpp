@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 #include "plugin/plgKonfig.h"
 #include "plugin/plgSqlServer.h"
-#include "plugin/plgVerze.h"
+#include "framework/plgVerze.h"
 
 namespace {
 

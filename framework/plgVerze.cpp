@@ -1,4 +1,4 @@
-#include "plugin/plgVerze.h"
+#include "framework/plgVerze.h"
 
 #include <cstdio>
 
