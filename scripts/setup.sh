@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev zlib1g-dev libzip-dev libicu-dev
   unzip zip
   dpkg-dev file
+  qt6-base-dev fonts-dejavu-core
 )
 
 missing=()
