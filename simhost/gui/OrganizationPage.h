@@ -1,12 +1,15 @@
 // The organisation page of the window host: the user attributes of TabCisOrg
-// that TabUzivAtr describes (tab, caption, value list from KonverzeAtr as a
-// combo box, read-only for VerejnyAtr "V"), edited and stored in TabCisOrg_EXT.
+// as TabUzivAtr describes them (tab, caption, value list as a combo box,
+// read-only ones disabled), edited and stored with the checks of
+// `vodovi-sim org --set` (type, value list, editability, one transaction).
 #pragma once
 
 #include <QWidget>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "simhost/OrgCommand.h"
 
 class QListWidget;
 class QPushButton;
@@ -18,40 +21,15 @@ class Session;
 
 namespace simhost {
 
-// One attribute as TabUzivAtr defines it.
-struct AttributeDefinition {
-  std::string name;     // NazevAtrSys, e.g. _formatExportInvoice
-  std::string caption;  // NazevAtrVer
-  std::string type;     // TypAtr: INT, BIT, NVARCHAR, VARCHAR, DATETIME, ...
-  std::string tab;      // ExtEd_Zalozka
-  bool readOnly = false;
-  // KonverzeAtr: stored value (nullopt: NULL) and its caption, in order.
-  std::vector<std::pair<std::optional<std::string>, std::string>> values;
-};
-
-// "NULL=nic\r1=D96" -> {NULL, "nic"}, {"1", "D96"}; lines without "=" are skipped.
-std::vector<std::pair<std::optional<std::string>, std::string>> ParseKonverze(const std::string& text);
-
-// The attributes of a table defined in TabUzivAtr whose column exists, in the
-// order of their tab's position and ID. Names that are not plain identifiers
-// are left out: they are put into SQL.
-std::vector<AttributeDefinition> ReadAttributeDefinitions(tsql::Session& session, const std::string& table);
-
-// The batch that stores the values (nullopt: NULL) on organisation `id`;
-// throws std::invalid_argument naming the attribute whose value does not fit
-// its type.
-std::string AttributeUpdateBatch(int id, const std::vector<AttributeDefinition>& attributes,
-                                 const std::vector<std::optional<std::string>>& values);
-
 class OrganizationPage : public QWidget {
  public:
   OrganizationPage(tsql::Session& session, QWidget* parent);
 
-  // Reads the organisations and the attribute definitions again.
+  // Reads the organisations and the shown one's attributes again.
   void Reload();
   // Shows the organisation with that CisloOrg; false when there is none.
   bool SelectOrganization(int cisloOrg);
-  // Stores the edited values; false (with a message) when nothing was stored.
+  // Stores the changed values; false (after a message) when nothing was stored.
   bool Save();
 
   // The editor of an attribute (QComboBox, QCheckBox or QLineEdit).
@@ -63,13 +41,14 @@ class OrganizationPage : public QWidget {
 
  private:
   void showOrganization();
-  std::optional<std::string> editorValue(std::size_t i) const;
+  std::string editorValue(std::size_t i) const;  // "" for NULL
 
   tsql::Session& session_;
-  std::vector<AttributeDefinition> attributes_;
+  std::vector<int> numbers_;  // CisloOrg per list row
+  std::vector<OrgAttribute> attributes_;
   std::vector<QWidget*> editors_;
-  std::vector<int> ids_;  // TabCisOrg.ID per list row
-  int shownId_ = 0;
+  std::vector<std::string> loaded_;  // the editors' values as shown
+  std::optional<int> shown_;
 };
 
 }  // namespace simhost

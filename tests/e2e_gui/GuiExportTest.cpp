@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include "simhost/VodoviSim.h"
 #include "simhost/bridge/TsqlSession.h"
 #include "simhost/gui/HostMainWindow.h"
+#include "simhost/gui/OrganizationPage.h"
 
 namespace fs = std::filesystem;
 
@@ -195,6 +198,52 @@ TEST_F(GuiExport, MarkedDocumentsExportAsInTheHeadlessRun) {
     stamps[browse->item(r, 1)->text().toStdString()] = browse->item(r, stampColumn)->text().toStdString();
   for (const Entry& e : expected)
     EXPECT_EQ(stamps[e.document].substr(0, 10), e.state == "OK" ? "14.12.2026" : "") << e.document;
+}
+
+TEST_F(GuiExport, OrganisationPageStoresTheBuyersSettingsOrNothing) {
+  int status = -1;
+  const std::string db = (root_ / "org.db").string();
+  sim({"init", db, "--demo", (root_ / "org").string(), "--now", kNow}, &status);
+  ASSERT_EQ(status, 0);
+  const simhost::Invocation inv = simhost::ParseCommandLine({"gui", db, "--now", kNow, "--plugin", kModule});
+  auto session = simhost::OpenHostDatabase(inv);
+  std::ostringstream out, err;
+  std::istringstream in;
+  simhost::ProgramStreams io{out, err, in, false, false};
+  simhost::HostMainWindow window(*session, inv, io);
+  simhost::OrganizationPage& page = *window.Organizations;
+  ASSERT_TRUE(page.SelectOrganization(110));
+
+  auto stored = [&](const char* column) {
+    const tsql::BatchResult r = session->Execute(
+        std::string("SELECT ISNULL(CAST(e.") + column +
+        " AS NVARCHAR(100)), N'NULL') FROM TabCisOrg o JOIN TabCisOrg_EXT e ON e.ID = o.ID WHERE o.CisloOrg = 110");
+    return r.ok() && r.lastResult && !r.lastResult->rows.empty() ? r.lastResult->rows[0][0].asText() : "?";
+  };
+  // The value list is a combo box of its captions.
+  auto* format = qobject_cast<QComboBox*>(page.Editor("_formatExportInvoice"));
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(format->itemText(0), QStringLiteral("Global invoice Škoda"));
+  format->setCurrentIndex(format->findData(QStringLiteral("3")));
+  auto* prefix = qobject_cast<QLineEdit*>(page.Editor("_EDIFV_PrefixSouboru"));
+  ASSERT_NE(prefix, nullptr);
+  prefix->setText(QStringLiteral("INV'X_"));
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(stored("_formatExportInvoice"), "3");
+  EXPECT_EQ(stored("_EDIFV_PrefixSouboru"), "INV'X_");
+
+  // One refused value: a message, and neither value is written.
+  format = qobject_cast<QComboBox*>(page.Editor("_formatExportInvoice"));
+  format->setCurrentIndex(0);
+  qobject_cast<QLineEdit*>(page.Editor("_EDIFV_NumMsg"))->setText(QStringLiteral("12x"));
+  QString message;
+  WhenModal([&](QWidget* m) {
+    message = qobject_cast<QMessageBox*>(m)->text();
+    m->close();
+  });
+  EXPECT_FALSE(page.Save());
+  EXPECT_FALSE(message.isEmpty());
+  EXPECT_EQ(stored("_formatExportInvoice"), "3");
 }
 
 }  // namespace
