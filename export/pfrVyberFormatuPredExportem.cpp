@@ -10,8 +10,10 @@ TVyberFormatuDialog& Dialog() {
   return dialog;
 }
 
+}  // namespace
+
 // Headless: one press of a button from the scripted answer; a failed "Ok" cancels.
-void HeadlessDialog(TfrmVyberFormatu& form) {
+void VyberFormatuBezOkna(TfrmVyberFormatu& form) {
   auto answer = plgHeadlessAnswer("format");
   if (!answer) plgHeadlessDefaultTaken("format", "--answer format=0 nebo --answer format=8");
   if (answer && (*answer == "0" || *answer == "8")) {
@@ -21,8 +23,6 @@ void HeadlessDialog(TfrmVyberFormatu& form) {
   if (form.ModalResult == TfrmVyberFormatu::mrNone) form.Button1Click();
 }
 
-}  // namespace
-
 void SetVyberFormatuDialog(TVyberFormatuDialog dialog) { Dialog() = std::move(dialog); }
 
 bool TfrmVyberFormatu::go(std::int32_t aIDDoklad, const ::Vodovi& aVodovi) {
@@ -31,7 +31,7 @@ bool TfrmVyberFormatu::go(std::int32_t aIDDoklad, const ::Vodovi& aVodovi) {
   if (Dialog())
     Dialog()(form);
   else
-    HeadlessDialog(form);
+    VyberFormatuBezOkna(form);
   return form.ModalResult == mrOk;
 }
 

@@ -35,3 +35,5 @@ class TfrmVyberFormatu {
 // ("0" or "8"; anything else or no answer cancels); a window toolkit installs its own.
 using TVyberFormatuDialog = std::function<void(TfrmVyberFormatu&)>;
 void SetVyberFormatuDialog(TVyberFormatuDialog dialog);  // empty function restores the default
+// The default: one press of a button from the scripted answer "format".
+void VyberFormatuBezOkna(TfrmVyberFormatu& form);

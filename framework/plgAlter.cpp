@@ -54,10 +54,10 @@ TsqAlterView& aktualniView() {
   return g_view ? *g_view : standardni;
 }
 
-bool ukazModalne(const Vodovi& vodovi, const TsqAlterTabulky* tabulky, const TsqAlterObjekty* objekty,
+bool ukazModalne(const Vodovi& vodovi, const TPluginKonfigBase& k, const TsqAlterTabulky* tabulky, const TsqAlterObjekty* objekty,
                  std::vector<std::string>& skripty, const std::string& pomText, bool testujGermany) {
   TsqAlterView& view = aktualniView();
-  TsqAlterForm form(vodovi, tabulky, objekty, skripty, pomText, testujGermany);
+  TsqAlterForm form(vodovi, k, tabulky, objekty, skripty, pomText, testujGermany);
   view.Zobraz(form);
   if (!form.FormActivate() && !view.Potvrd(vodovi, form)) {
     form.ButtonStornoClick();
@@ -115,21 +115,21 @@ std::string sqStromJakoText(const TsqAlterForm& form) {
   return s;
 }
 
-bool SqAlterAktualizace(const Vodovi& vodovi, const std::string& nadpis, std::vector<std::string>& skripty) {
+bool SqAlterAktualizace(const Vodovi& vodovi, const TPluginKonfigBase& k, const std::string& nadpis, std::vector<std::string>& skripty) {
   const TsqAlterTabulky tabulky{TsqAlterTabulka{nadpis, {}}};
-  return ukazModalne(vodovi, &tabulky, nullptr, skripty, plgTxt(36), false);
+  return ukazModalne(vodovi, k, &tabulky, nullptr, skripty, plgTxt(36), false);
 }
 
-bool SqAlterChybejiciTabulky(const Vodovi& vodovi, const TsqAlterTabulky& tabulky,
+bool SqAlterChybejiciTabulky(const Vodovi& vodovi, const TPluginKonfigBase& k, const TsqAlterTabulky& tabulky,
                              std::vector<std::string>& skripty) {
-  return ukazModalne(vodovi, &tabulky, nullptr, skripty, plgTxt(36) + "\r" + plgTxt(37), true);
+  return ukazModalne(vodovi, k, &tabulky, nullptr, skripty, plgTxt(36) + "\r" + plgTxt(37), true);
 }
 
-bool SqAlterStruktura(const Vodovi& vodovi, const TsqAlterTabulky* tabulky, const TsqAlterObjekty* objekty,
+bool SqAlterStruktura(const Vodovi& vodovi, const TPluginKonfigBase& k, const TsqAlterTabulky* tabulky, const TsqAlterObjekty* objekty,
                       std::vector<std::string>& skripty) {
-  return ukazModalne(vodovi, tabulky, objekty, skripty, plgTxt(36), true);
+  return ukazModalne(vodovi, k, tabulky, objekty, skripty, plgTxt(36), true);
 }
 
-bool SqAlterObjekty(const Vodovi& vodovi, const TsqAlterObjekty& objekty, std::vector<std::string>& skripty) {
-  return ukazModalne(vodovi, nullptr, &objekty, skripty, plgTxt(38), true);
+bool SqAlterObjekty(const Vodovi& vodovi, const TPluginKonfigBase& k, const TsqAlterObjekty& objekty, std::vector<std::string>& skripty) {
+  return ukazModalne(vodovi, k, nullptr, &objekty, skripty, plgTxt(38), true);
 }

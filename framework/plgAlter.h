@@ -32,14 +32,15 @@ void sqNastavView(TsqAlterView* view);
 // The tree as text, one node a line, indented by depth; tick boxes once shown.
 std::string sqStromJakoText(const TsqAlterForm& form);
 
+// k: the plug-in whose objects change (its name heads the tree).
 // Change scripts: the heading (text 32 filled) as the only table, Label1 text 36.
-bool SqAlterAktualizace(const Vodovi& vodovi, const std::string& nadpis, std::vector<std::string>& skripty);
+bool SqAlterAktualizace(const Vodovi& vodovi, const TPluginKonfigBase& k, const std::string& nadpis, std::vector<std::string>& skripty);
 // Missing tables: Label1 text 36, CR, text 37; may start by installation code.
-bool SqAlterChybejiciTabulky(const Vodovi& vodovi, const TsqAlterTabulky& tabulky,
+bool SqAlterChybejiciTabulky(const Vodovi& vodovi, const TPluginKonfigBase& k, const TsqAlterTabulky& tabulky,
                              std::vector<std::string>& skripty);
 // Structure changes of tables and objects; may start by installation code.
-bool SqAlterStruktura(const Vodovi& vodovi, const TsqAlterTabulky* tabulky, const TsqAlterObjekty* objekty,
+bool SqAlterStruktura(const Vodovi& vodovi, const TPluginKonfigBase& k, const TsqAlterTabulky* tabulky, const TsqAlterObjekty* objekty,
                       std::vector<std::string>& skripty);
 // Browses, actions, relations, attributes, texts: Label1 text 38; may start
 // by installation code.
-bool SqAlterObjekty(const Vodovi& vodovi, const TsqAlterObjekty& objekty, std::vector<std::string>& skripty);
+bool SqAlterObjekty(const Vodovi& vodovi, const TPluginKonfigBase& k, const TsqAlterObjekty& objekty, std::vector<std::string>& skripty);

@@ -11,9 +11,7 @@
 #include "framework/plgAlterZurnal.h"
 #include "framework/plgPreklady.h"
 #include "framework/plgTxt.h"
-#include "plugin/plgFormat.h"
-#include "plugin/plgInicializace.h"
-#include "plugin/plgKonfig.h"
+#include "framework/plgFormat.h"
 
 namespace {
 
@@ -120,11 +118,6 @@ TplgAutoImportView& plgKonzolovyAutoImportView() {
   return view;
 }
 
-void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView* view) {
-  AutomatickyImport(vodovi, view ? *view : plgKonzolovyAutoImportView(), plgSlozkaAutoImportu(), plgLegislativa(),
-                    PluginKonfig());
-}
-
 void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView& view, const std::string& slozka, int legislativa,
                        const TPluginKonfigBase& k) {
   static constexpr std::array<std::pair<int, int>, 3> pary{{{aiFormulare, aiFormulare},
@@ -153,7 +146,7 @@ void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView& view, const std
     if (volby[i].Checked) {
       if (!vodovi.ImportDefinitionFile(hostovskyDruh(a), soubor)) continue;
     } else {
-      ZapisDoZurnalu(vodovi, 1, 55, volby[i].Text);
+      ZapisDoZurnalu(vodovi, k, 1, 55, volby[i].Text);
     }
     const std::string hodnota =
         datum ? plgFormat("'%.4d%.2d%.2d'", {datum->year, datum->month, datum->day}) : std::string("NULL");

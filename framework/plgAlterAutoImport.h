@@ -9,7 +9,7 @@
 
 #include "host/Variant.h"
 #include "host/Vodovi.h"
-#include "plugin/plgKonfigBase.h"
+#include "framework/plgKonfigBase.h"
 
 // Kinds of definition files: 0 forms, 1 filters, 2 filters N, 3 descriptions,
 // 4 descriptions N.
@@ -52,9 +52,7 @@ class TplgAutoImportView {
 // otherwise one question through the host's AskYesNo (yes: OK, no: Storno).
 TplgAutoImportView& plgKonzolovyAutoImportView();
 
-// The whole step for the plug-in's configuration, its folder and the
-// database's legislation; view defaults to the console.
-void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView* view = nullptr);
-// The same for a given configuration, folder and legislation.
+// The whole step for a plug-in's configuration, its definition folder and the
+// database's legislation.
 void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView& view, const std::string& slozka, int legislativa,
                        const TPluginKonfigBase& k);

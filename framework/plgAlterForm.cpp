@@ -6,8 +6,7 @@
 
 #include "framework/plgAlterAutomaticky.h"
 #include "framework/plgTxt.h"
-#include "plugin/plgFormat.h"
-#include "plugin/plgKonfig.h"
+#include "framework/plgFormat.h"
 #include "framework/plgVerze.h"
 
 namespace {
@@ -28,9 +27,9 @@ std::string spoj(const std::vector<std::string>& radky) {
 
 }  // namespace
 
-std::string sqVerzeSUnicode() { return VerzeCtyrdilna(plgVerzePluginu) + " - UNICODE" + " 12.0"; }
+std::string sqVerzeSUnicode(const TPluginKonfigBase& k) { return VerzeCtyrdilna(k.PluginVerze()) + " - UNICODE" + " 12.0"; }
 
-TsqAlterForm::TsqAlterForm(const Vodovi& aVodovi, const TsqAlterTabulky* tabulky, const TsqAlterObjekty* objekty,
+TsqAlterForm::TsqAlterForm(const Vodovi& aVodovi, const TPluginKonfigBase& k, const TsqAlterTabulky* tabulky, const TsqAlterObjekty* objekty,
                            std::vector<std::string>& xsl, const std::string& pomText, bool testujGermany)
     : FVodovi(aVodovi), FXSL(xsl), FTestujGermany(testujGermany) {
   Label3 = plgTxt(40);
@@ -41,8 +40,8 @@ TsqAlterForm::TsqAlterForm(const Vodovi& aVodovi, const TsqAlterTabulky* tabulky
   ACaption = plgTxt(44);
   Caption = plgTxt(39);
   Label1 = pomText.empty() ? plgTxt(36) : pomText;
-  LbVerze = sqVerzeSUnicode();
-  FUzly = sqPostavStrom(PluginKonfig().PluginSystemoveJmeno(), tabulky, objekty);
+  LbVerze = sqVerzeSUnicode(k);
+  FUzly = sqPostavStrom(k.PluginSystemoveJmeno(), tabulky, objekty);
 }
 
 void TsqAlterForm::A_AltCExecute() {

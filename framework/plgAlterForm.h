@@ -9,6 +9,7 @@
 
 #include "framework/plgAlterStrom.h"
 #include "framework/plgAlterVstup.h"
+#include "framework/plgKonfigBase.h"
 #include "host/Vodovi.h"
 
 enum class TsqModalniVysledek { Zadny, Ok, Cancel };
@@ -35,7 +36,8 @@ class TsqAlterForm {
  public:
   // xsl: the caller's list of scripts, changed in place (unticked scripts are
   // removed). tabulky and objekty may be null; they must outlive the window.
-  TsqAlterForm(const Vodovi& aVodovi, const TsqAlterTabulky* tabulky, const TsqAlterObjekty* objekty,
+  // k: the plug-in whose tree and version the window shows.
+  TsqAlterForm(const Vodovi& aVodovi, const TPluginKonfigBase& k, const TsqAlterTabulky* tabulky, const TsqAlterObjekty* objekty,
                std::vector<std::string>& xsl, const std::string& pomText, bool testujGermany);
 
   // Texts of the window.
@@ -92,4 +94,4 @@ class TsqAlterForm {
 };
 
 // The version line of the window: four-part version, " - UNICODE", " 12.0".
-std::string sqVerzeSUnicode();
+std::string sqVerzeSUnicode(const TPluginKonfigBase& k);

@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "framework/plgKonfigBase.h"
 #include "host/Vodovi.h"
 
 // EXEC dbo.hp_ZapisDoZurnalu with the two numbers and the first 255
 // characters of "<system name> - <text>".
-void ZapisDoZurnalu(const Vodovi& vodovi, int druh, int cislo, const std::string& text);
+void ZapisDoZurnalu(const Vodovi& vodovi, const TPluginKonfigBase& k, int druh, int cislo, const std::string& text);

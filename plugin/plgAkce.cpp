@@ -8,9 +8,9 @@
 #include "host/PlgError.h"
 #include "plugin/plgDefinice.h"
 #include "plugin/plgExtAkce.h"
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 #include "plugin/plgKonfig.h"
-#include "plugin/plgKonfigBase.h"
+#include "framework/plgKonfigBase.h"
 #include "plugin/plgSpravce.h"
 
 namespace {

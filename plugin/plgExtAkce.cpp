@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "export/pdmEATabDokladyZboziFaktury.h"
-#include "plugin/plgFormat.h"
-#include "plugin/plgKonfigBase.h"
+#include "framework/plgFormat.h"
+#include "framework/plgKonfigBase.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The 21 user attributes of the invoice export and the attribute checks.
 #include "plugin/plgExtAttr.h"
 
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "framework/plgAlterZurnal.h"
 #include "host/PlgError.h"
 #include "plugin/plgAkce.h"
-#include "plugin/plgFormat.h"
+#include "plugin/plgInicializace.h"
+#include "framework/plgFormat.h"
 #include "plugin/plgInstalaceSql.h"
 #include "plugin/plgKonfig.h"
 #include "plugin/plgKontrolaVerzi.h"
@@ -46,6 +47,11 @@ class KonzolovyView : public TplgInstalaceView {
 };
 
 }  // namespace
+
+void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView* view) {
+  AutomatickyImport(vodovi, view ? *view : plgKonzolovyAutoImportView(), plgSlozkaAutoImportu(), plgLegislativa(),
+                    PluginKonfig());
+}
 
 std::unique_ptr<TplgInstalaceView> plgKonzolovyInstalaceView(std::ostream& out) {
   return std::make_unique<KonzolovyView>(out);
@@ -84,7 +90,7 @@ int TfrmInstalace::ShowModalEx(const Vodovi& vodovi, bool automaticka, TplgInsta
 
 TfrmInstalace::TfrmInstalace(const Vodovi& vodovi, TplgInstalaceView& view, const TplgDefiniceInstalace& definice)
     : FVodovi(vodovi), FView(view), FDefinice(definice) {
-  FTitulek = plgFormat(plgTxt(18), {PluginKonfig().PluginVerejneJmeno(), sqVerzeSUnicode()});
+  FTitulek = plgFormat(plgTxt(18), {PluginKonfig().PluginVerejneJmeno(), sqVerzeSUnicode(PluginKonfig())});
 }
 
 void TfrmInstalace::PridejKrok(TplgTxt nazev, TAkce akce) {
@@ -162,7 +168,7 @@ bool TfrmInstalace::bOKClick() {
 
   const bool ok = SpustKrok(0) && SpustKrok(1) && SpustRozsah(2, 8) && SpustKrok(9) && SpustRozsah(10, 11);
   if (!ok) {
-    ZapisDoZurnalu(FVodovi, 0, 77, plgFormat("%s %s - %s", {plgTxt(96), "ERROR", VerzeText()}));
+    ZapisDoZurnalu(FVodovi, PluginKonfig(), 0, 77, plgFormat("%s %s - %s", {plgTxt(96), "ERROR", VerzeText()}));
     return false;
   }
 
@@ -171,7 +177,7 @@ bool TfrmInstalace::bOKClick() {
 
   NastavLabel(plgTxt(34));
   RegisterPluginInfo(VerzeDvanactimistna(plgVerzePluginu), true);
-  ZapisDoZurnalu(FVodovi, 0, 77, plgFormat("%s %s - %s", {plgTxt(96), "OK", VerzeText()}));
+  ZapisDoZurnalu(FVodovi, PluginKonfig(), 0, 77, plgFormat("%s %s - %s", {plgTxt(96), "OK", VerzeText()}));
 
   NastavLabel(plgTxt(30));
   Posun();

@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/plgAlterAutoImport.h"
 #include "framework/plgTxt.h"
 #include "host/Vodovi.h"
 #include "plugin/plgDefinice.h"
 #include "plugin/plgExtAkce.h"
 #include "plugin/plgExtAttr.h"
+
+// The automatic import of this plug-in's definition files (SYSTEM beside the
+// module, the database's legislation); view defaults to the console.
+void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView* view = nullptr);
 
 // What the installation window shows.
 class TplgInstalaceView {

@@ -9,7 +9,7 @@
 #include "framework/plgPreklady.h"
 #include "host/PlgError.h"
 #include "plugin/plgAkce.h"
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 #include "plugin/plgInstalace.h"
 #include "plugin/plgInstalaceDavky.h"
 #include "plugin/plgInstalaceSql.h"
@@ -82,8 +82,8 @@ bool TfrmInstalace::Krok01_ZmenoveSkripty() {
     const std::size_t pocet = skripty.size();
     const std::string nadpis =
         plgFormat(plgTxt(32), {FAktVerze, VerzeDvanactimistna(plgVerzePluginu)});
-    if (!SqAlterAktualizace(FVodovi, nadpis, skripty)) return false;
-    ZapisDoZurnalu(FVodovi, 0, 8, plgFormat("%s " + plgTxt(33), {novaVerze, static_cast<int>(pocet)}));
+    if (!SqAlterAktualizace(FVodovi, PluginKonfig(), nadpis, skripty)) return false;
+    ZapisDoZurnalu(FVodovi, PluginKonfig(), 0, 8, plgFormat("%s " + plgTxt(33), {novaVerze, static_cast<int>(pocet)}));
   }
 
   // Change scripts may enable triggers that were disabled before: disable
@@ -124,7 +124,7 @@ bool TfrmInstalace::Krok02_ExtAtributy() {
     davky.Davka(plgFormat(plgTxt(93), {a->JmenoTabulky, a->JmenoSys}), "$EXATR$", plgDavkaAtributu(*a, sloupce));
   }
   if (davky.PocetDavek() == 0) return true;
-  if (!SqAlterObjekty(FVodovi, davky.Objekty(), davky.Skripty())) return false;
+  if (!SqAlterObjekty(FVodovi, PluginKonfig(), davky.Objekty(), davky.Skripty())) return false;
   FVodovi.ReloadTableDefinitions();
   return true;
 }
@@ -212,5 +212,5 @@ bool TfrmInstalace::Krok10_PrehledyAkce() {
                     plgSqlN(d.Tabulka) + " AND NazevAtrSys=" + plgSqlN(d.Atribut));
   }
 
-  return SqAlterObjekty(FVodovi, davky.Objekty(), davky.Skripty());
+  return SqAlterObjekty(FVodovi, PluginKonfig(), davky.Objekty(), davky.Skripty());
 }

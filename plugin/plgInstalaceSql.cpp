@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "framework/plgTxt.h"
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 #include "plugin/plgKonfig.h"
 
 namespace {

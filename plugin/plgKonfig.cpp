@@ -10,6 +10,7 @@ void TPluginKonfig::FillIdentity() {
   FPluginSystemoveJmeno = "PlugKorvelFakturyExp";
   FPluginPrefixTabulek = "KTab";
   FPluginClassName = "go";
+  FPluginVerze = plgVerzePluginu;
   FPluginIdentifikator.clear();
   FPluginMinimalniPozadovanaVerzeVodoviu = 0x10020080601;  // 1.0.2008.0601
   FPluginCopyrightVyrobce = "Copyright (c) Korvel";

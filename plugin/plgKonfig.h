@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/plgKonfigBase.h"
+#include "framework/plgKonfigBase.h"
 
 // The plug-in's own version, packed as the host's versions are.
 inline constexpr std::uint64_t plgVerzePluginu = 0x10020260226;

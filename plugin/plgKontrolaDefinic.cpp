@@ -6,7 +6,7 @@
 #include <set>
 
 #include "host/PlgError.h"
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "framework/plgTxt.h"
 #include "host/PlgError.h"
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 #include "plugin/plgKonfig.h"
 #include "plugin/plgSqlServer.h"
 #include "framework/plgVerze.h"

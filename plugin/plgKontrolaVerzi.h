@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/Vodovi.h"
-#include "plugin/plgKonfigBase.h"
+#include "framework/plgKonfigBase.h"
 
 // Raises EPlgError when the host's SQL Server is older than the minimum.
 void plgKontrolaSQLServeru(const Vodovi& vodovi, const TPluginKonfigBase& k);

@@ -5,7 +5,7 @@
 
 #include "host/PlgError.h"
 #include "plugin/plgExtAkce.h"
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 #include "plugin/plgInicializace.h"
 #include "plugin/plgInstalace.h"
 #include "plugin/plgKonfig.h"

@@ -27,7 +27,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct Invocation {
-  std::string command;   // init, sql, plugin, action, journal, org, help, version
+  std::string command;   // init, sql, plugin, action, journal, org, gui, help, version
   std::string helpFor;   // help: the subcommand whose usage is asked for, empty for all
   std::string database;  // the host database file
   // init
@@ -51,6 +51,8 @@ struct Invocation {
   // org
   std::optional<std::int32_t> organisation;                    // CisloOrg
   std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order
+  // gui
+  std::optional<std::string> screenshotDirectory;
   // common
   std::string pluginPath;
   std::optional<DateTime> now;

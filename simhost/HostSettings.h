@@ -30,13 +30,29 @@ struct HostSettings {
   int safeDefaultAnswers = 0;
 };
 
+// The host's message boxes and questions as windows (vodovi-sim gui).
+class HostDialogs {
+ public:
+  enum class Answer { Yes, No, Cancel };
+  virtual ~HostDialogs() = default;
+  // heading: "Upozornění" or "Chyba"; text may carry CR line breaks and the
+  // character-1 emphasis.
+  virtual void Message(const std::string& heading, const std::string& text) = 0;
+  virtual Answer Ask(const std::string& question, Answer defaultAnswer, bool withCancel) = 0;
+  // The plug-in asked the host to show the browse's rows again.
+  virtual void RefreshBrowse() {}
+};
+
 // Where the host's dialogs go: messages and questions to `out` (standard
-// error), typed answers from `in` when a user is there to type them.
+// error), typed answers from `in` when a user is there to type them; with
+// `dialogs`, to windows instead (scripted answers still come first, and every
+// message and answer is still written to `out`).
 struct HostConsole {
   std::ostream& out;
   std::istream& in;
   bool boldOutput = false;  // `out` is a terminal
   bool interactive = false;  // `in` is a terminal: questions without a scripted answer are asked
+  HostDialogs* dialogs = nullptr;
 };
 
 // Names of the browses the stand-in host knows.

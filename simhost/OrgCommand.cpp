@@ -172,7 +172,7 @@ std::vector<OrgAttribute> OrganisationAttributes(tsql::Session& session, std::in
   const Organisation org = findOrganisation(session, cisloOrg);
   const tsql::ResultSet defs = query(session,
                                      "SELECT NazevAtrSys, NazevAtrVer, TypAtr, VerejnyAtr, KonverzeAtr, "
-                                     "JeKonverzeSQLSkript, Externi FROM TabUzivAtr "
+                                     "JeKonverzeSQLSkript, Externi, ExtEd_Zalozka FROM TabUzivAtr "
                                      "WHERE NazevTabulkySys=N'TabCisOrg' ORDER BY ExtEd_Zalozka, ExtEd_Poradi, ID");
   std::vector<OrgAttribute> attributes;
   std::string columns;
@@ -189,6 +189,7 @@ std::vector<OrgAttribute> OrganisationAttributes(tsql::Session& session, std::in
     a.readOnly = !stored || visibility == "V" || visibility == "N";
     a.valueList = parseValueList(row[4].asText());
     a.valueListIsScript = row[5].asBool();
+    a.tab = row[7].isNullOrEmpty() ? std::string() : row[7].asText();
     a.value = Variant::null();
     if (stored) columns += (columns.empty() ? "" : ", ") + a.name;
     attributes.push_back(std::move(a));

@@ -19,6 +19,7 @@ struct OrgAttribute {
   std::string caption;  // e.g. "Formát exportu:"
   std::string type;     // the column's type, upper case: INT, NVARCHAR(35), BIT
   bool readOnly = false;
+  std::string tab;  // the editor's tab (ExtEd_Zalozka)
   // The value list: (value or nothing for NULL, caption); empty without one.
   std::vector<std::pair<std::optional<std::string>, std::string>> valueList;
   bool valueListIsScript = false;  // the list is an SQL script: shown, not checked

@@ -83,6 +83,11 @@ void SimVodovi::note(const std::string& event) { events_.push_back(event); }
 void SimVodovi::showMessage(const char* heading, const std::string& text) {
   console_.out << heading << RenderHostText(text, console_.boldOutput) << '\n';
   console_.out.flush();
+  if (console_.dialogs) {
+    std::string nadpis(heading);
+    while (!nadpis.empty() && (nadpis.back() == ' ' || nadpis.back() == ':')) nadpis.pop_back();
+    console_.dialogs->Message(nadpis, text);
+  }
 }
 
 bool SimVodovi::execute(const std::string& sql, tsql::BatchResult& result) {
@@ -153,6 +158,7 @@ HRESULT SimVodovi::UiFontCharset(std::int32_t* charset) {
 
 HRESULT SimVodovi::RefreshBrowse(VARIANT_BOOL) {
   note("RefreshBrowse");
+  if (console_.dialogs) console_.dialogs->RefreshBrowse();
   return S_OK;
 }
 
@@ -227,6 +233,12 @@ SimVodovi::Reply SimVodovi::ask(const std::string& question, Reply defaultReply,
   } else if (auto all = settings_.answers.answerAll()) {
     reply = *all ? Reply::Yes : Reply::No;
     source = *all ? "--yes" : "--no";
+  } else if (console_.dialogs) {
+    using A = HostDialogs::Answer;
+    const A given = defaultReply == Reply::Yes ? A::Yes : defaultReply == Reply::No ? A::No : A::Cancel;
+    const A answer = console_.dialogs->Ask(question, given, withCancel);
+    reply = answer == A::Yes ? Reply::Yes : answer == A::No ? Reply::No : Reply::Cancel;
+    source = "okno";
   } else if (console_.interactive) {
     console_.out << (withCancel ? " [a/n/s, výchozí " : " [a/n, výchozí ") << toText(defaultReply) << "] ";
     console_.out.flush();

@@ -164,40 +164,6 @@ int printVersion(const Invocation& inv, ProgramStreams& io) {
   return 1;
 }
 
-// What the plug-in reads from its environment in a run started by this host.
-// The previous values come back when the run ends, so that one run's answers
-// never answer the next run of the same process.
-class PluginEnvironment {
- public:
-  PluginEnvironment(const Invocation& inv, const ProgramStreams& io, const std::string& outcomeFile = {}) {
-    for (const auto& a : inv.answers) set(AnswerEnvironmentName(a.key), a.value);
-    if (!outcomeFile.empty()) set("VODOVI_RUN_OUTCOME", outcomeFile);
-    if (inv.saveLog) set("VODOVI_SAVE_LOG", *inv.saveLog);
-    if (inv.saveStates) set("VODOVI_SAVE_STATES", *inv.saveStates);
-    if (inv.attachment) set("VODOVI_ANSWER_ATTACHMENT", *inv.attachment);
-    if (inv.xx) set("VODOVI_HOST_XX", "1");
-    if (!io.inIsTerminal) set("VODOVI_HEADLESS", "1");
-  }
-  PluginEnvironment(const PluginEnvironment&) = delete;
-  PluginEnvironment& operator=(const PluginEnvironment&) = delete;
-  ~PluginEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-  }
-
- private:
-  void set(const std::string& name, const std::string& value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 HostSettings settingsOf(const Invocation& inv) {
   HostSettings s;
   if (inv.hostVersion) s.hostVersion = *inv.hostVersion;
@@ -404,7 +370,41 @@ int runInit(const Invocation& inv, ProgramStreams& io) {
   return 0;
 }
 
+GuiRunner& guiRunner() {
+  static GuiRunner runner = nullptr;
+  return runner;
+}
+
 }  // namespace
+
+PluginEnvironment::PluginEnvironment(const Invocation& inv, const ProgramStreams& io, const std::string& outcomeFile) {
+  for (const auto& a : inv.answers) set(AnswerEnvironmentName(a.key), a.value);
+  if (!outcomeFile.empty()) set("VODOVI_RUN_OUTCOME", outcomeFile);
+  if (inv.saveLog) set("VODOVI_SAVE_LOG", *inv.saveLog);
+  if (inv.saveStates) set("VODOVI_SAVE_STATES", *inv.saveStates);
+  if (inv.attachment) set("VODOVI_ANSWER_ATTACHMENT", *inv.attachment);
+  if (inv.xx) set("VODOVI_HOST_XX", "1");
+  if (!io.inIsTerminal) set("VODOVI_HEADLESS", "1");
+}
+
+PluginEnvironment::~PluginEnvironment() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second)
+      setenv(it->first.c_str(), it->second->c_str(), 1);
+    else
+      unsetenv(it->first.c_str());
+  }
+}
+
+void PluginEnvironment::set(const std::string& name, const std::string& value) {
+  const char* old = std::getenv(name.c_str());
+  saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  setenv(name.c_str(), value.c_str(), 1);
+}
+
+std::unique_ptr<tsql::Session> OpenHostDatabase(const Invocation& inv) { return openDatabase(inv); }
+HostSettings HostSettingsOf(const Invocation& inv) { return settingsOf(inv); }
+void SetGuiRunner(GuiRunner runner) { guiRunner() = runner; }
 
 int RunVodoviSim(const std::vector<std::string>& args, ProgramStreams io) {
   Invocation inv;
@@ -429,6 +429,10 @@ int RunVodoviSim(const std::vector<std::string>& args, ProgramStreams io) {
     if (inv.command == "journal") return runJournal(inv, io);
     if (inv.command == "plugin") return runAdminCommand(inv, io);
     if (inv.command == "action") return runAction(inv, io);
+    if (inv.command == "gui") {
+      if (!guiRunner()) throw std::runtime_error("tento vodovi-sim je sestaven bez oken");
+      return guiRunner()(inv, io);
+    }
   } catch (const std::exception& e) {
     io.err << "vodovi-sim: " << RenderHostText(e.what(), io.errIsTerminal) << '\n';
     return 1;

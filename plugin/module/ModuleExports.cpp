@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "export/qt/plgOknaQt.h"
 #include "host/com/ComTypes.h"
 #include "plugin/plgModul.h"
 
@@ -21,6 +22,10 @@ std::string CestaModulu() {
   if (realpath(info.dli_fname, plna)) return plna;
   return info.dli_fname;
 }
+
+// The windows are connected when the module is loaded; each shows itself
+// only when the host runs a Qt application.
+[[maybe_unused]] const bool oknaPripojena = (plgPripojOknaQt(), true);
 
 }  // namespace
 

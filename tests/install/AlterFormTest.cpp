@@ -6,6 +6,7 @@
 #include "framework/plgAlterForm.h"
 #include "framework/plgAlterZurnal.h"
 #include "host/PlgError.h"
+#include "plugin/plgKonfig.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(AlterForm, TreeHangsObjectsUnderTheLatestInfoEntryWithTheIconsOfTheirTags
                                 {"Sudy$SOUDEK$", {}},
                                 {"Uprostřed $VIEW$ textu", {}}};
   std::vector<std::string> xsl{"S1", "S2", "S3"};
-  TsqAlterForm f(v, &tabulky, &objekty, xsl, "", false);
+  TsqAlterForm f(v, PluginKonfig(), &tabulky, &objekty, xsl, "", false);
 
   struct Ocekavany {
     std::string text;
@@ -84,7 +85,7 @@ TEST_F(AlterForm, TreeHangsObjectsUnderTheLatestInfoEntryWithTheIconsOfTheirTags
 TEST_F(AlterForm, WithoutAltCEveryScriptRunsInOrder) {
   const TsqAlterObjekty objekty{{"A", {Polozka("a", "S1"), Polozka("b", "S2")}}};
   std::vector<std::string> xsl{"S1", "S2"};
-  TsqAlterForm f(v, nullptr, &objekty, xsl, "", false);
+  TsqAlterForm f(v, PluginKonfig(), nullptr, &objekty, xsl, "", false);
   f.PrepniStav(2);  // no tick boxes yet: a click changes nothing
   Prubeh p;
   f.ButtonProvestClick(p);
@@ -97,7 +98,7 @@ TEST_F(AlterForm, WithoutAltCEveryScriptRunsInOrder) {
 TEST_F(AlterForm, UntickingRemovesExactlyTheFirstMatchingScript) {
   const TsqAlterObjekty objekty{{"A", {Polozka("a", "DUP"), Polozka("b", "S2"), Polozka("c", "DUP")}}};
   std::vector<std::string> xsl{"DUP", "S2", "DUP"};
-  TsqAlterForm f(v, nullptr, &objekty, xsl, "", false);
+  TsqAlterForm f(v, PluginKonfig(), nullptr, &objekty, xsl, "", false);
   f.A_AltCExecute();
   ASSERT_TRUE(f.A_UnselAllEnabled());
   EXPECT_TRUE(f.Uzly()[1].Rozbaleny);
@@ -111,7 +112,7 @@ TEST_F(AlterForm, UntickingRemovesExactlyTheFirstMatchingScript) {
 TEST_F(AlterForm, UnselectAllLeavesNothingToRun) {
   const TsqAlterObjekty objekty{{"A", {Polozka("a", "S1"), Polozka("b", "S2")}}};
   std::vector<std::string> xsl{"S1", "S2", "/* skupina */"};
-  TsqAlterForm f(v, nullptr, &objekty, xsl, "", false);
+  TsqAlterForm f(v, PluginKonfig(), nullptr, &objekty, xsl, "", false);
   f.A_AltCExecute();
   f.A_UnselAllExecute();
   Prubeh p;
@@ -122,7 +123,7 @@ TEST_F(AlterForm, UnselectAllLeavesNothingToRun) {
 
 TEST_F(AlterForm, EmptyScriptListClosesWithOk) {
   std::vector<std::string> xsl;
-  TsqAlterForm f(v, nullptr, nullptr, xsl, "", false);
+  TsqAlterForm f(v, PluginKonfig(), nullptr, nullptr, xsl, "", false);
   Prubeh p;
   f.ButtonProvestClick(p);
   EXPECT_EQ(p.maximum, 0);
@@ -133,7 +134,7 @@ TEST_F(AlterForm, EmptyScriptListClosesWithOk) {
 TEST_F(AlterForm, AFailingScriptKeepsTheEarlierOnesAndLeavesOnlyStorno) {
   host_->failRunSql(ScriptedVodovi::exactly("S2"), "Chyba S2");
   std::vector<std::string> xsl{"S1", "S2", "S3"};
-  TsqAlterForm f(v, nullptr, nullptr, xsl, "", false);
+  TsqAlterForm f(v, PluginKonfig(), nullptr, nullptr, xsl, "", false);
   Prubeh p;
   EXPECT_THROW(f.ButtonProvestClick(p), EPlgError);
   EXPECT_EQ(host_->runSqlLog(), (std::vector<std::string>{"S1", "S2"}));
@@ -149,7 +150,7 @@ TEST_F(AlterForm, TheOpenerShowsTheErrorAndReturnsFalse) {
   host_->failRunSql(ScriptedVodovi::exactly("S1"), "5000031");
   std::vector<std::string> xsl{"S1"};
   const TsqAlterObjekty objekty;
-  EXPECT_FALSE(SqAlterObjekty(v, objekty, xsl));
+  EXPECT_FALSE(SqAlterObjekty(v, PluginKonfig(), objekty, xsl));
   // The error number of a framework text is shown as the text.
   EXPECT_EQ(host_->errors(),
             std::vector<std::string>{"Změnový skript už byl proveden někým jiným - informace by měla být v žurnálu !"});
@@ -163,7 +164,7 @@ TEST_F(AlterForm, ASilentAbortClosesWithCancel) {
     }
   } p;
   std::vector<std::string> xsl{"S1", "S2"};
-  TsqAlterForm f(v, nullptr, nullptr, xsl, "", false);
+  TsqAlterForm f(v, PluginKonfig(), nullptr, nullptr, xsl, "", false);
   f.ButtonProvestClick(p);
   EXPECT_EQ(f.ModalResult(), TsqModalniVysledek::Cancel);
   EXPECT_EQ(host_->runSqlLog(), std::vector<std::string>{"S1"});
@@ -177,7 +178,7 @@ TEST_F(AlterForm, ShowingAScriptAndTheBackupCommand) {
   host_->answer(ScriptedVodovi::exactly("SELECT DB_NAME()"), {{"DB"}, {{"Firma's"}}});
   const TsqAlterObjekty objekty{{"A", {TsqAlterPolozka{"a", {"S1", "-- pozn."}}}}};
   std::vector<std::string> xsl{"S1"};
-  TsqAlterForm f(v, nullptr, &objekty, xsl, "", false);
+  TsqAlterForm f(v, PluginKonfig(), nullptr, &objekty, xsl, "", false);
   EXPECT_FALSE(f.AEnabled(0));
   EXPECT_FALSE(f.AEnabled(1));
   ASSERT_TRUE(f.AEnabled(2));
@@ -206,7 +207,7 @@ TEST_F(AlterForm, AutomaticStartOnlyOnceAndByInstallationCodeWhenAllowed) {
     radka_ = c.radka;
     host_->InstallationCodeValue = c.kod;
     std::vector<std::string> xsl;
-    TsqAlterForm f(v, nullptr, nullptr, xsl, "", c.germany);
+    TsqAlterForm f(v, PluginKonfig(), nullptr, nullptr, xsl, "", c.germany);
     EXPECT_EQ(f.FormActivate(), c.start);
     EXPECT_FALSE(f.FormActivate());
   }
@@ -225,19 +226,19 @@ TEST_F(AlterForm, OpenersLabelTheirWindows) {
   } z;
   sqNastavView(&z);
   std::vector<std::string> xsl{"S"};
-  EXPECT_FALSE(SqAlterAktualizace(v, "Update z verze 1 na verzi 2.", xsl));
+  EXPECT_FALSE(SqAlterAktualizace(v, PluginKonfig(), "Update z verze 1 na verzi 2.", xsl));
   EXPECT_EQ(z.label, "Byla detekována změna struktury.");
   EXPECT_EQ(z.strom, "(databaze) PlugKorvelFakturyExp\n  (tabulka) Update z verze 1 na verzi 2.\n");
-  EXPECT_FALSE(SqAlterChybejiciTabulky(v, {}, xsl));
+  EXPECT_FALSE(SqAlterChybejiciTabulky(v, PluginKonfig(), {}, xsl));
   EXPECT_EQ(z.label, "Byla detekována změna struktury.\rUvedené tabulky v databázi chybí.");
-  EXPECT_FALSE(SqAlterObjekty(v, {}, xsl));
+  EXPECT_FALSE(SqAlterObjekty(v, PluginKonfig(), {}, xsl));
   EXPECT_EQ(z.label, "Vytvoření a změna základních přehledů, akcí a vazeb.");
   EXPECT_TRUE(host_->runSqlLog().empty());
 }
 
 TEST_F(AlterForm, JournalEntryCarriesTheSystemNameAndIsCutTo255Characters) {
-  ZapisDoZurnalu(v, 1, 55, "Definované filtry");
-  ZapisDoZurnalu(v, 0, 77, std::string(300, 'x') + "'");
+  ZapisDoZurnalu(v, PluginKonfig(), 1, 55, "Definované filtry");
+  ZapisDoZurnalu(v, PluginKonfig(), 0, 77, std::string(300, 'x') + "'");
   const auto sql = host_->runSqlLog();
   ASSERT_EQ(sql.size(), 2u);
   EXPECT_EQ(sql[0], "EXEC dbo.hp_ZapisDoZurnalu 1,55,N'PlugKorvelFakturyExp - Definované filtry'");

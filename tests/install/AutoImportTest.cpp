@@ -9,6 +9,7 @@
 
 #include "InstalaceFixture.h"
 #include "framework/plgAlterAutoImport.h"
+#include "plugin/plgInstalace.h"
 
 namespace {
 

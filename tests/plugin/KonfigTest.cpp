@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 #include "plugin/plgKonfig.h"
 #include "plugin/plgSqlServer.h"
 #include "framework/plgVerze.h"

@@ -12,7 +12,7 @@
 
 #include "host/Text.h"
 #include "host/ddPlugin_TLB.h"
-#include "plugin/plgKonfigBase.h"
+#include "framework/plgKonfigBase.h"
 #include "plugin/plgModul.h"
 #include "testing/ScriptedVodovi.h"
 

@@ -1,6 +1,6 @@
 // Format strings of the framework's messages and SQL texts, and the small text
 // helpers that go with them (Unicode SQL literals, character counts).
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 
 #include <cstdio>
 #include <vector>

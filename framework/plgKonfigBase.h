@@ -33,6 +33,8 @@ class TPluginKonfigBase {
   std::string FPluginCopyrightVyrobce;
   std::uint16_t FPluginRokZacatkuVyvoje = 0;
   bool FPluginJeVyzadovanRestartVodoviu = false;
+  // The plug-in's own version, packed as the host's versions are.
+  std::uint64_t FPluginVerze = 0;
   std::string FPluginAutoImp_FileName_Formulare, FPluginAutoImp_FileName_Filtry, FPluginAutoImp_FileName_Opisy;
 
   // Read accessors of the properties.
@@ -66,6 +68,7 @@ class TPluginKonfigBase {
   std::string PluginVerejneJmeno() const { return GetPluginVerejneJmeno(); }
   std::string PluginTechnickyPopis() const { return GetPluginTechnickyPopis(); }
   std::string PluginHistorieVerzi() const { return GetPluginHistorieVerzi(); }
+  std::uint64_t PluginVerze() const { return FPluginVerze; }
   const std::string& PluginSystemoveJmeno() const { return FPluginSystemoveJmeno; }
   const std::string& PluginClassName() const { return FPluginClassName; }
   bool PluginJeVyzadovanRestartVodoviu() const { return FPluginJeVyzadovanRestartVodoviu; }

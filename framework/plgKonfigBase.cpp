@@ -1,11 +1,11 @@
 // Construction checks and defaults of the plug-in identity record.
-#include "plugin/plgKonfigBase.h"
+#include "framework/plgKonfigBase.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "framework/plgTxt.h"
-#include "plugin/plgFormat.h"
+#include "framework/plgFormat.h"
 
 namespace {
 

@@ -1,0 +1,12 @@
+// Installs the Qt views of the plug-in's models.
+#include "export/qt/plgOknaQt.h"
+
+#include "export/frAkceList.h"
+#include "export/pfrVyberFormatuPredExportem.h"
+#include "export/qt/frAkceListQt.h"
+#include "export/qt/pfrVyberFormatuQt.h"
+
+void plgPripojOknaQt() {
+  SetAkceListViewFactory(&MakeAkceListOknoNeboKonzole);
+  SetVyberFormatuDialog(&VyberFormatuOknemNeboBez);
+}

@@ -1,0 +1,194 @@
+// The window host's entry and its screenshot tour.
+#include "simhost/gui/GuiHost.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <iostream>
+#include <memory>
+
+#include "simhost/bridge/TsqlSession.h"
+#include "simhost/gui/HostMainWindow.h"
+#include "simhost/gui/OrganizationPage.h"
+
+namespace simhost {
+
+namespace {
+
+// Qt keeps the references to argc and argv for the application's life.
+int g_argc = 1;
+char g_arg0[] = "vodovi-sim";
+char* g_argv[] = {g_arg0, nullptr};
+
+QWidget* visibleTopLevel(const QString& objectName) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->objectName() == objectName) return w;
+  return nullptr;
+}
+
+// One walk through the windows, polled from the event loop: the plug-in's
+// windows run their own loops, so every step finds its window by name.
+class Tour {
+ public:
+  Tour(HostMainWindow& window, const QString& directory) : window_(window), dir_(directory) {}
+
+  ScreenshotResult Run() {
+    QDir().mkpath(dir_);
+    window_.show();
+    window_.raise();
+    QApplication::processEvents();
+
+    window_.MarkAll();
+    shoot(&window_, "01-hlavni-okno-oznacene-doklady");
+
+    window_.Pages->setCurrentWidget(window_.Organizations);
+    // The first buyer with an export format shows the most attributes.
+    for (int cislo : {100, 101, 102, 1})
+      if (window_.Organizations->SelectOrganization(cislo)) break;
+    shoot(&window_, "02-organizace-atributy");
+    window_.Pages->setCurrentWidget(window_.Browse);
+
+    QAction* exportAction = window_.BrowseActionEntry(QStringLiteral("Export faktury EDI..."));
+    if (!exportAction) {
+      result_.error = QStringLiteral("přehled 29 nemá akci \"Export faktury EDI...\"");
+      return result_;
+    }
+    active_ = true;
+    QTimer::singleShot(0, [this] { poll(); });
+    exportAction->trigger();  // returns when the result window was closed
+    active_ = false;
+    QApplication::processEvents();
+    shoot(&window_, "08-prehled-s-razitky-exportu");
+    if (!sawResultWindow_ && result_.error.isEmpty()) result_.error = QStringLiteral("okno výsledků se neukázalo");
+    return result_;
+  }
+
+ private:
+  void shoot(QWidget* w, const char* name) {
+    QApplication::processEvents();
+    const QString file = dir_ + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    if (w->grab().save(file))
+      result_.files << file;
+    else if (result_.error.isEmpty())
+      result_.error = QStringLiteral("nelze zapsat ") + file;
+  }
+
+  void poll() {
+    if (!active_) return;
+    QTimer::singleShot(20, [this] { poll(); });
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      handleModal(modal);
+      return;
+    }
+    auto* results = visibleTopLevel(QStringLiteral("AkceList"));
+    if (!results) return;
+    sawResultWindow_ = true;
+    auto* list = results->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    auto* ok = results->findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+    // Without an interrupt flag the button reads "OK" from the start; it is
+    // enabled when the run has ended.
+    const bool finished = ok && ok->isEnabled() && ok->text() == QLatin1String("OK");
+    if (!finished && !shotDuring_ && list && list->topLevelItemCount() >= 3) {
+      shotDuring_ = true;
+      shoot(results, "05-vysledky-behem-exportu");
+    }
+    if (finished && !shotAfter_) {
+      shotAfter_ = true;
+      shoot(results, "06-vysledky-po-exportu");
+      // The save command opens its dialog; the next poll finds it.
+      if (auto* save = results->findChild<QAction*>(QStringLiteral("Ulozit1")))
+        QTimer::singleShot(0, save, [save] { save->trigger(); });
+      return;
+    }
+    if (finished && savedDialogClosed_ && ok) {
+      active_ = false;
+      QTimer::singleShot(0, ok, [ok] { ok->click(); });
+    }
+  }
+
+  void handleModal(QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (box->objectName() == QLatin1String("HostQuestion") && box->text().contains(QStringLiteral("Exportovat"))) {
+        if (answered_.contains(box)) return;
+        answered_.insert(box);
+        shoot(box, "03-dotaz-exportovat");
+        if (auto* yes = box->findChild<QAbstractButton*>(QStringLiteral("Ano")))
+          QTimer::singleShot(0, yes, [yes] { yes->click(); });
+        return;
+      }
+      // Any other question or message: its default answer.
+      if (answered_.contains(box)) return;
+      answered_.insert(box);
+      shoot(box, "99-dalsi-hlaseni");
+      QTimer::singleShot(0, box, [box] { box->defaultButton() ? box->defaultButton()->click() : box->accept(); });
+      return;
+    }
+    if (answered_.contains(modal)) return;
+    answered_.insert(modal);
+    if (modal->objectName() == QLatin1String("frmVyberFormatu")) {
+      shoot(modal, "04-vyber-formatu");
+      if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("Button2")))
+        QTimer::singleShot(0, ok, [ok] { ok->click(); });
+      return;
+    }
+    if (auto* save = qobject_cast<QFileDialog*>(modal)) {
+      save->selectFile(QStringLiteral("vysledky-exportu.txt"));
+      shoot(save, "07-ulozeni-vysledku");
+      savedDialogClosed_ = true;
+      QTimer::singleShot(0, save, [save] { save->reject(); });
+    }
+  }
+
+  HostMainWindow& window_;
+  QString dir_;
+  ScreenshotResult result_;
+  bool active_ = false;
+  bool sawResultWindow_ = false;
+  bool shotDuring_ = false;
+  bool shotAfter_ = false;
+  bool savedDialogClosed_ = false;
+  QSet<QWidget*> answered_;  // a dialog is answered once, however often it is polled
+};
+
+}  // namespace
+
+ScreenshotResult RunScreenshotTour(HostMainWindow& window, const QString& directory) {
+  Tour tour(window, directory);
+  return tour.Run();
+}
+
+int RunGuiHost(const Invocation& inv, ProgramStreams& io) {
+  auto session = OpenHostDatabase(inv);
+  std::unique_ptr<QApplication> ownApp;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    ownApp = std::make_unique<QApplication>(g_argc, g_argv);
+  QApplication::setApplicationName(QStringLiteral("Vodovi"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Vodovi"));
+
+  HostMainWindow window(*session, inv, io);
+  if (inv.screenshotDirectory) {
+    const ScreenshotResult r = RunScreenshotTour(window, QString::fromStdString(*inv.screenshotDirectory));
+    for (const QString& f : r.files) io.out << f.toStdString() << '\n';
+    if (!r.error.isEmpty()) {
+      io.err << "vodovi-sim: " << r.error.toStdString() << '\n';
+      return 1;
+    }
+    return 0;
+  }
+  window.show();
+  return QApplication::exec();
+}
+
+}  // namespace simhost

@@ -1,0 +1,28 @@
+// vodovi-sim gui: the host's main window over a host database, and the
+// screenshot tour that drives it once (--screenshots DIR).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "simhost/CommandLine.h"
+#include "simhost/VodoviSim.h"
+
+namespace simhost {
+
+class HostMainWindow;
+
+int RunGuiHost(const Invocation& inv, ProgramStreams& io);
+
+// Drives the main window through the demo: marked rows, the organisation
+// page, the export of every marked document with its question, result window
+// during and after the run, the save dialog, the browse with its export
+// stamps, and the format-choice dialog whenever it appears. Writes one PNG
+// per window into `directory`; returns the files written, or an error text.
+struct ScreenshotResult {
+  QStringList files;
+  QString error;
+};
+ScreenshotResult RunScreenshotTour(HostMainWindow& window, const QString& directory);
+
+}  // namespace simhost

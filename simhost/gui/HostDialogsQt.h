@@ -1,0 +1,33 @@
+// The host's message boxes and questions as Qt dialogs: the character-1
+// emphasis of host texts shown bold, CR line breaks as lines.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "simhost/HostSettings.h"
+
+namespace simhost {
+
+// A host text as rich text: HTML-escaped, emphasis in <b>, breaks as <br>.
+QString HostTextToHtml(const std::string& text);
+
+class HostDialogsQt : public HostDialogs {
+ public:
+  // parent: the window the dialogs belong to; refresh: called when the
+  // plug-in asks for the browse to be shown again.
+  HostDialogsQt(QWidget* parent, std::function<void()> refresh) : parent_(parent), refresh_(std::move(refresh)) {}
+  void Message(const std::string& heading, const std::string& text) override;
+  Answer Ask(const std::string& question, Answer defaultAnswer, bool withCancel) override;
+  void RefreshBrowse() override {
+    if (refresh_) refresh_();
+  }
+
+ private:
+  QWidget* parent_;
+  std::function<void()> refresh_;
+};
+
+}  // namespace simhost

@@ -1,0 +1,249 @@
+// End to end in the window host: on the demo database every issued document
+// is marked in browse 29, "Export faktury EDI..." is started from the menu and
+// its question answered in the host's dialog; the result window then lists
+// what the headless run of vodovi-sim lists, the files are byte for byte the
+// headless run's, and the browse shows the export stamps.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "gui/GuiTestSupport.h"
+#include "simhost/CommandLine.h"
+#include "simhost/VodoviSim.h"
+#include "simhost/bridge/TsqlSession.h"
+#include "simhost/gui/HostMainWindow.h"
+#include "simhost/gui/OrganizationPage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNow = "2026-12-14T09:30:00";
+const std::string kSim = std::string(TEST_BIN_DIR) + "/vodovi-sim";
+const std::string kModule = std::string(TEST_BIN_DIR) + "/PlugKorvelFakturyExp.so";
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// The vodovi-sim program with no terminal and no display: a headless run.
+std::string sim(const std::vector<std::string>& args, int* status = nullptr) {
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= " + quoted(kSim);
+  for (const auto& a : args) command += " " + quoted(a);
+  command += " </dev/null 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int rc = pclose(p);
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  return out;
+}
+
+struct Entry {
+  std::string state, document, text;
+  bool operator==(const Entry&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Entry& e) { return o << e.state << " " << e.document << " " << e.text; }
+
+std::map<std::string, std::string> filesUnder(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[fs::relative(e.path(), dir).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+class GuiExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "e2e-gui-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    setenv("VODOVI_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("VODOVI_REGISTRY_DIR");
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  fs::path root_;
+};
+
+TEST_F(GuiExport, MarkedDocumentsExportAsInTheHeadlessRun) {
+  // Two equal demo databases, each with its buyers' folders.
+  for (const char* name : {"headless", "gui"}) {
+    int status = -1;
+    sim({"init", (root_ / (std::string(name) + ".db")).string(), "--demo", (root_ / name).string(), "--now", kNow},
+        &status);
+    ASSERT_EQ(status, 0) << name;
+  }
+
+  // The headless reference.
+  const std::string db = (root_ / "headless.db").string();
+  std::string ids = sim({"sql", db, "--ids", "SELECT ID FROM TabDokladyZbozi WHERE DruhPohybuZbo IN (13,14) ORDER BY ID"});
+  while (!ids.empty() && (ids.back() == '\n' || ids.back() == '\r')) ids.pop_back();
+  const std::string first = ids.substr(0, ids.find(','));
+  int status = -1;
+  const std::string headless = sim({"action", db, "--browse", "29", "--action", "ExportEdiInvoices", "--current", first,
+                                    "--marked", ids, "--now", kNow, "--answer", "Exportovat označené doklady?=yes"},
+                                   &status);
+  std::vector<Entry> expected;
+  std::istringstream lines(headless);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    Entry e;
+    std::getline(fields, e.state, '\t');
+    if (e.state != "OK" && e.state != "WARN" && e.state != "ERR") continue;
+    std::getline(fields, e.document, '\t');
+    std::getline(fields, e.text);
+    expected.push_back(e);
+  }
+  ASSERT_EQ(expected.size(), 15u) << headless;
+  EXPECT_EQ(std::count_if(expected.begin(), expected.end(), [](const Entry& e) { return e.state == "OK"; }), 14);
+  const auto error = std::find_if(expected.begin(), expected.end(), [](const Entry& e) { return e.state == "ERR"; });
+  ASSERT_NE(error, expected.end());
+  EXPECT_EQ(error->text, "Neúspěšné! Neznámý typ exportu na organizaci!");
+
+  // The same in the window host.
+  const simhost::Invocation inv =
+      simhost::ParseCommandLine({"gui", (root_ / "gui.db").string(), "--now", kNow, "--plugin", kModule});
+  auto session = simhost::OpenHostDatabase(inv);
+  std::ostringstream out, err;
+  std::istringstream in;
+  simhost::ProgramStreams io{out, err, in, false, false};
+  simhost::HostMainWindow window(*session, inv, io);
+  window.show();
+  window.MarkAll();
+  ASSERT_EQ(window.MarkedKeys().size(), 15u);
+
+  QString question;
+  std::vector<Entry> shown;
+  bool resultWindowSeen = false;
+  WhenModal([&](QWidget* m) {
+    auto* box = qobject_cast<QMessageBox*>(m);
+    ASSERT_NE(box, nullptr);
+    question = box->text();
+    box->findChild<QAbstractButton*>("Ano")->click();
+  });
+  // The result window is no dialog: it is found among the windows once the run ends.
+  std::function<void()> watch = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || w->objectName() != QLatin1String("AkceList")) continue;
+      resultWindowSeen = true;
+      auto* ok = w->findChild<QPushButton*>("ButtonOK");
+      // Without an interrupt flag the button reads "OK" from the start but is
+      // enabled only when the run has ended.
+      if (!ok || !ok->isEnabled() || ok->text() != QLatin1String("OK")) break;
+      auto* list = w->findChild<QTreeWidget*>("ListView1");
+      const char* names[] = {"OK", "WARN", "ERR"};
+      for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* i = list->topLevelItem(r);
+        const int state = i->data(0, Qt::UserRole).toInt();
+        if (state >= 0 && state <= 2)
+          shown.push_back({names[state], i->text(0).toStdString(), i->text(1).toStdString()});
+        else if (!shown.empty())
+          shown.back().text += " | " + i->text(1).toStdString();
+      }
+      ok->click();
+      return;
+    }
+    QTimer::singleShot(20, watch);
+  };
+  QTimer::singleShot(0, watch);
+  QAction* action = window.BrowseActionEntry(QStringLiteral("Export faktury EDI..."));
+  ASSERT_NE(action, nullptr);
+  action->trigger();
+
+  EXPECT_EQ(question, QStringLiteral("Exportovat označené doklady?"));
+  EXPECT_TRUE(resultWindowSeen);
+  // The two databases write into their own folders; the texts name them.
+  auto withoutFolder = [](std::vector<Entry> entries, const fs::path& folder) {
+    for (Entry& e : entries)
+      for (std::size_t at; (at = e.text.find(folder.string())) != std::string::npos;)
+        e.text.replace(at, folder.string().size(), "<demo>");
+    return entries;
+  };
+  EXPECT_EQ(withoutFolder(shown, root_ / "gui"), withoutFolder(expected, root_ / "headless"));
+  EXPECT_EQ(filesUnder(root_ / "gui"), filesUnder(root_ / "headless"));
+  EXPECT_FALSE(filesUnder(root_ / "gui").empty());
+
+  // The browse was read again: every exported document has its stamp.
+  QTableWidget* browse = window.Browse;
+  int stampColumn = -1;
+  for (int c = 0; c < browse->columnCount(); ++c)
+    if (browse->horizontalHeaderItem(c)->text() == QStringLiteral("Datum exportu EDI")) stampColumn = c;
+  ASSERT_GE(stampColumn, 0);
+  std::map<std::string, std::string> stamps;
+  for (int r = 0; r < browse->rowCount(); ++r)
+    stamps[browse->item(r, 1)->text().toStdString()] = browse->item(r, stampColumn)->text().toStdString();
+  for (const Entry& e : expected)
+    EXPECT_EQ(stamps[e.document].substr(0, 10), e.state == "OK" ? "14.12.2026" : "") << e.document;
+}
+
+TEST_F(GuiExport, OrganisationPageStoresTheBuyersSettingsOrNothing) {
+  int status = -1;
+  const std::string db = (root_ / "org.db").string();
+  sim({"init", db, "--demo", (root_ / "org").string(), "--now", kNow}, &status);
+  ASSERT_EQ(status, 0);
+  const simhost::Invocation inv = simhost::ParseCommandLine({"gui", db, "--now", kNow, "--plugin", kModule});
+  auto session = simhost::OpenHostDatabase(inv);
+  std::ostringstream out, err;
+  std::istringstream in;
+  simhost::ProgramStreams io{out, err, in, false, false};
+  simhost::HostMainWindow window(*session, inv, io);
+  simhost::OrganizationPage& page = *window.Organizations;
+  ASSERT_TRUE(page.SelectOrganization(110));
+
+  auto stored = [&](const char* column) {
+    const tsql::BatchResult r = session->Execute(
+        std::string("SELECT ISNULL(CAST(e.") + column +
+        " AS NVARCHAR(100)), N'NULL') FROM TabCisOrg o JOIN TabCisOrg_EXT e ON e.ID = o.ID WHERE o.CisloOrg = 110");
+    return r.ok() && r.lastResult && !r.lastResult->rows.empty() ? r.lastResult->rows[0][0].asText() : "?";
+  };
+  // The value list is a combo box of its captions.
+  auto* format = qobject_cast<QComboBox*>(page.Editor("_formatExportInvoice"));
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(format->itemText(0), QStringLiteral("Global invoice Škoda"));
+  format->setCurrentIndex(format->findData(QStringLiteral("3")));
+  auto* prefix = qobject_cast<QLineEdit*>(page.Editor("_EDIFV_PrefixSouboru"));
+  ASSERT_NE(prefix, nullptr);
+  prefix->setText(QStringLiteral("INV'X_"));
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(stored("_formatExportInvoice"), "3");
+  EXPECT_EQ(stored("_EDIFV_PrefixSouboru"), "INV'X_");
+
+  // One refused value: a message, and neither value is written.
+  format = qobject_cast<QComboBox*>(page.Editor("_formatExportInvoice"));
+  format->setCurrentIndex(0);
+  qobject_cast<QLineEdit*>(page.Editor("_EDIFV_NumMsg"))->setText(QStringLiteral("12x"));
+  QString message;
+  WhenModal([&](QWidget* m) {
+    message = qobject_cast<QMessageBox*>(m)->text();
+    m->close();
+  });
+  EXPECT_FALSE(page.Save());
+  EXPECT_FALSE(message.isEmpty());
+  EXPECT_EQ(stored("_formatExportInvoice"), "3");
+}
+
+}  // namespace
