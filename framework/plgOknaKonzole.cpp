@@ -44,12 +44,14 @@ int plgPrekladyKonzole(TfrmPrekladyModel& model, const Vodovi& host, std::ostrea
     // A scripted answer is taken as it is, an empty one too (OK refuses it);
     // an empty line typed on the terminal takes the offered folder.
     const std::string nabidka = model.NabidkaSlozek().front();
-    std::optional<std::string> slozka = plgHeadlessAnswer("folder");
-    if (!slozka) {
-      slozka = Zeptej(model.TitulekCesta() + " [" + nabidka + "]", false);
-      if (slozka && slozka->empty()) slozka.reset();
+    std::string cesta = nabidka;
+    if (std::optional<std::string> skriptem = plgHeadlessAnswer("folder")) {
+      cesta = *skriptem;
+    } else if (std::optional<std::string> napsano = Zeptej(model.TitulekCesta() + " [" + nabidka + "]", false);
+               napsano && !napsano->empty()) {
+      cesta = *napsano;
     }
-    model.NastavCestu(slozka.value_or(nabidka));
+    model.NastavCestu(cesta);
   }
   model.PriRadku([&out](const std::string& r) { out << r << '\n' << std::flush; });
   const TfrmPrekladyModel::TPole pole = model.Potvrdit(host);

@@ -179,14 +179,14 @@ struct Generator::Impl {
         if (e.op == "~") return Typed{"(~" + a.sql + ")", a.type, std::nullopt};
         if (e.op == "+") return a;
         if (a.type.cls == TypeClass::Decimal) {
-          if (a.literal && a.literal->kind == Value::Kind::Text)
-            if (auto d = Decimal::parse(a.literal->s)) return Literal(Value::OfText((-*d).toString()), a.type);
+          if (a.literal() && a.literal()->kind == Value::Kind::Text)
+            if (auto d = Decimal::parse(a.literal()->s)) return Literal(Value::OfText((-*d).toString()), a.type);
           return Typed{"tsql_dec_neg(" + a.sql + ")", a.type, std::nullopt};
         }
         if (a.type.cls == TypeClass::Int) {
           // The negated smallest value of a type does not fit it.
-          if (a.literal && a.literal->kind == Value::Kind::Int && a.literal->i > INT32_MIN)
-            return Literal(Value::OfInt(-a.literal->i), a.type);
+          if (a.literal() && a.literal()->kind == Value::Kind::Int && a.literal()->i > INT32_MIN)
+            return Literal(Value::OfInt(-a.literal()->i), a.type);
           return Typed{"tsql_ineg(" + a.sql + ", " + std::to_string(IntWidth(a.type)) + ")", a.type, std::nullopt};
         }
         return Typed{"(-" + a.sql + ")", a.type, std::nullopt};

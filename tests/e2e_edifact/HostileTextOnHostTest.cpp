@@ -41,7 +41,7 @@ TEST_F(EdifactOnHost, HostileTextsGiveAValidInterchangeWithReadableLetters) {
   const std::string buyer = "108::91++O?'Brien?+Co?: A??B??M\xFCller+Strasse 1Hof+Lodz++70435+DE'";
   for (const std::string& segment : std::vector<std::string>{
            "UNH+FE?'124+INVOIC:D:07A:UN:GAVA24'", "FTX+AAI+++senor EUR'", "NAD+BY+" + buyer, "NAD+ST+" + buyer,
-           "RFF+VA:DE?'1?+2?:3??'", "IMD+++:::Kryt fur Muller'", "RFF+ON:PO?'1??:'", "UNZ+1+FE?'124'"})
+           "RFF+VA:DE?'1?+2?:3?" "?'", "IMD+++:::Kryt fur Muller'", "RFF+ON:PO?'1??:'", "UNZ+1+FE?'124'"})
     EXPECT_NE(bytes.find(segment + "\r\n"), std::string::npos) << segment << "\n" << bytes;
   EXPECT_EQ(Value("SELECT e._EDIFV_NumMsg FROM TabCisOrg_EXT e INNER JOIN TabCisOrg o ON o.ID=e.ID WHERE o.CisloOrg=108"), "1");
 }

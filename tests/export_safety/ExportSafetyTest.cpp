@@ -197,7 +197,9 @@ void ExpectConsistent(const DbState& db, const DiskState& disk, const std::strin
     filesOfNumber[{f.buyer, f.number}].push_back(f.name);
   }
   for (const auto& [id, d] : db.documents) {
-    if (d.stamped) EXPECT_EQ(filesOfDocument[d.pz], 1) << when << ": stamped " << d.pz << " has no single file";
+    if (d.stamped) {
+      EXPECT_EQ(filesOfDocument[d.pz], 1) << when << ": stamped " << d.pz << " has no single file";
+    }
     EXPECT_LE(filesOfDocument[d.pz], 1) << when << ": " << d.pz << " exported twice";
   }
   for (const auto& [key, names] : filesOfNumber)
@@ -359,8 +361,9 @@ TEST_F(InterruptedExport, AKillAtAnyStepLeavesFilesAndDatabaseInAgreement) {
                                    "killed");
     EXPECT_EQ(killed.signal, SIGKILL) << when << "\n" << killed.out << killed.err;
     const DiskState disk = ReadDisk(ReadDb(db_));
-    if (std::string(c.point) == "staged" || std::string(c.point) == "stamped")
+    if (std::string(c.point) == "staged" || std::string(c.point) == "stamped") {
       EXPECT_EQ(disk.temporaries.size(), 1u) << when;  // the interrupted document's, removed by the next run
+    }
     ExpectRerunCompletes(when);
   }
 }

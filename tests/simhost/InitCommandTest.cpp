@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include <sqlite3.h>
+
 TEST_F(SimHostTest, DemoDatabasePointsItsBuyersIntoTheCreatedExportFolder) {
   const std::string db = (dir_ / "demo.db").string();
   const std::filesystem::path cwd = std::filesystem::current_path();
@@ -90,9 +92,12 @@ TEST_F(SimHostTest, AnEmptyFileIsNoHostDatabaseAndStaysAsItIs) {
   EXPECT_EQ(std::filesystem::file_size(empty), 0u);
   // an SQLite database without the host's tables is refused too
   const std::filesystem::path bare = dir_ / "bare.db";
-  ASSERT_EQ(run({"sql", db_, "-"}, "SELECT 1").exitCode, 0);
-  std::filesystem::copy_file(db_, bare);
-  ASSERT_EQ(run({"sql", bare.string(), "-"}, "DROP TABLE TabCisOrg").exitCode, 0);
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(bare.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE Jina(ID INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
   const CommandResult r = run({"sql", bare.string(), "--ids", "SELECT 1"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("není databáze hostitele (chybí tabulka TabCisOrg)"), std::string::npos) << r.err;

@@ -56,7 +56,8 @@ TEST_F(ParameterizedExportTest, TheDemoExportIsTheSameWithAndWithoutParameters) 
   setenv("VODOVI_SQL_PARAMETERIZE", "0", 1);
   const CommandResult alone = exportAll(plain, marked);
   unsetenv("VODOVI_SQL_PARAMETERIZE");
-  ASSERT_EQ(alone.exitCode, 0) << alone.err;
+  // the demo's buyer without an export format makes some lines ERR: exit status 3
+  ASSERT_EQ(alone.exitCode, 3) << alone.err;
   fs::rename(edi, dir_ / "edi-alone");
   fs::rename(dir_ / "edi-empty", edi);
 
@@ -64,7 +65,7 @@ TEST_F(ParameterizedExportTest, TheDemoExportIsTheSameWithAndWithoutParameters) 
   const std::string log = (dir_ / "export.sql.log").string();
   tsql::Session::EnableStatementLog(log);
   const CommandResult shared = exportAll(db, marked);
-  ASSERT_EQ(shared.exitCode, 0) << shared.err;
+  ASSERT_EQ(shared.exitCode, alone.exitCode) << shared.err;
 
   EXPECT_EQ(shared.out, alone.out);
   const auto a = FilesUnder(dir_ / "edi-alone"), b = FilesUnder(edi);
