@@ -29,6 +29,7 @@ struct TplgAboutUdaje {
   std::string Identifikator, CopyrightVyrobce, PartnerIdentification;
   std::string CestaModulu;  // full path of the plug-in's module file
   std::string TechnickyPopis, HistorieVerzi;
+  std::vector<std::uint8_t> Logo;  // picture file data; empty: no logo
   std::uint64_t VerzePluginu = 0;
   std::int64_t MinimalniVerzeVodoviu = 0;
   std::int32_t MinimalniVerzeSQLServeru = 0;
@@ -61,6 +62,7 @@ class TfrmAboutModel {
   std::string TitulekSloupceHodnota() const;
   const std::string& TechnickyPopis() const { return FUdaje.TechnickyPopis; }
   const std::string& HistorieVerzi() const { return FUdaje.HistorieVerzi; }
+  const std::vector<std::uint8_t>& Logo() const { return FUdaje.Logo; }
 
   const std::vector<TplgAboutRadek>& Radky() const { return FRadky; }
 

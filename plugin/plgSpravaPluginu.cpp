@@ -1,11 +1,9 @@
 // The translations and About windows of browse 871, fed from the plug-in's
-// identity, the installation's settings and the host. Until the windows of
-// this build exist they are shown by their console views.
+// identity, the installation's settings and the host. They are windows when
+// the host runs a Qt application and console views otherwise.
 #include "plugin/plgSpravaPluginu.h"
 
-#include <iostream>
-
-#include "framework/plgOknaKonzole.h"
+#include "framework/plgOknaSpravy.h"
 #include "framework/plgPreklady.h"
 #include "plugin/plgKonfig.h"
 #include "plugin/plgKontrolaVerzi.h"
@@ -15,7 +13,7 @@
 void plgOtevriOknoPrekladu(const Vodovi& vodovi, TplgSmerPrenosuHlasek smer) {
   const TPluginKonfigBase& k = PluginKonfig();
   TfrmPrekladyModel model(smer, k.PluginSystemoveJmeno(), plgSlozkaPluginu(), plgNastaveniPortalu());
-  plgPrekladyKonzole(model, vodovi, std::cout);
+  plgZobrazPreklady(model, vodovi);
 }
 
 TplgAboutUdaje plgUdajeOPluginu(const Vodovi& vodovi) {
@@ -31,6 +29,7 @@ TplgAboutUdaje plgUdajeOPluginu(const Vodovi& vodovi) {
   u.CestaModulu = plgCestaModulu();
   u.TechnickyPopis = k.PluginTechnickyPopis();
   u.HistorieVerzi = k.PluginHistorieVerzi();
+  u.Logo = k.GetPluginLogo();
   u.VerzePluginu = plgVerzePluginu;
   u.MinimalniVerzeVodoviu = k.FPluginMinimalniPozadovanaVerzeVodoviu;
   u.MinimalniVerzeSQLServeru = k.FPluginMinimalniPozadovanaVerzeSQLServeru;
@@ -45,5 +44,5 @@ TplgAboutUdaje plgUdajeOPluginu(const Vodovi& vodovi) {
 
 void plgOtevriOknoOPluginu(const Vodovi& vodovi) {
   const TfrmAboutModel model(plgUdajeOPluginu(vodovi));
-  plgAboutKonzole(model, std::cout);
+  plgZobrazAbout(model, vodovi);
 }

@@ -5,8 +5,10 @@
 #include "export/pfrVyberFormatuPredExportem.h"
 #include "export/qt/frAkceListQt.h"
 #include "export/qt/pfrVyberFormatuQt.h"
+#include "framework/qt/plgOknaFrameworkuQt.h"
 
 void plgPripojOknaQt() {
   SetAkceListViewFactory(&MakeAkceListOknoNeboKonzole);
   SetVyberFormatuDialog(&VyberFormatuOknemNeboBez);
+  plgPripojOknaFrameworkuQt();
 }

@@ -1,2 +1,4 @@
 # The plug-in's windows, driven through their widgets on the offscreen platform.
 target_link_libraries(${test_target} PRIVATE plg_ui)
+# The translations window downloads from the portal tests' local portal.
+target_sources(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/portal/LocalPortal.cpp)
