@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -42,7 +43,8 @@ QWidget* visibleTopLevel(const QString& objectName) {
 // windows run their own loops, so every step finds its window by name.
 class Tour {
  public:
-  Tour(HostMainWindow& window, const QString& directory) : window_(window), dir_(directory) {}
+  Tour(HostMainWindow& window, const QString& directory, const std::vector<ScriptedAnswer>& answers)
+      : window_(window), dir_(directory), answers_(answers) {}
 
   ScreenshotResult Run() {
     QDir().mkpath(dir_);
@@ -72,10 +74,100 @@ class Tour {
     QApplication::processEvents();
     shoot(&window_, "08-prehled-s-razitky-exportu");
     if (!sawResultWindow_ && result_.error.isEmpty()) result_.error = QStringLiteral("okno výsledků se neukázalo");
+
+    aboutPages();
+    translations();
     return result_;
   }
 
  private:
+  std::optional<std::string> answer(const std::string& key) const {
+    for (const ScriptedAnswer& a : answers_)
+      if (a.key == key) return a.value;
+    return std::nullopt;
+  }
+
+  // Runs a command of browse 871; `onModal` is called with the topmost modal
+  // window every 20 ms until the command returns.
+  void runCommand(int command, std::function<void(QWidget*)> onModal) {
+    commandActive_ = true;
+    std::function<void()> poll;
+    poll = [this, &poll, &onModal] {
+      if (!commandActive_) return;
+      QTimer::singleShot(20, &window_, [&poll] { poll(); });
+      if (QWidget* modal = QApplication::activeModalWidget()) onModal(modal);
+    };
+    QTimer::singleShot(0, &window_, [&poll] { poll(); });
+    window_.RunPluginCommand(command);
+    commandActive_ = false;
+    QApplication::processEvents();
+  }
+
+  // A message the tour did not expect during a command: kept as the error, closed.
+  bool closeUnexpectedMessage(QWidget* modal, const char* where) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) return false;
+    if (!answered_.contains(box)) {
+      answered_.insert(box);
+      if (result_.error.isEmpty()) result_.error = QLatin1String(where) + QStringLiteral(": ") + box->text();
+      QTimer::singleShot(0, box, [box] { box->defaultButton() ? box->defaultButton()->click() : box->accept(); });
+    }
+    return true;
+  }
+
+  // The About window (-2): its information page and its logo page.
+  void aboutPages() {
+    bool seen = false;
+    runCommand(-2, [this, &seen](QWidget* modal) {
+      if (closeUnexpectedMessage(modal, "O pluginu")) return;
+      if (modal->objectName() != QLatin1String("frmAbout") || answered_.contains(modal)) return;
+      answered_.insert(modal);
+      seen = true;
+      shoot(modal, "09-o-pluginu-informace");
+      if (auto* logo = modal->findChild<QAction*>(QStringLiteral("A_Zalozka2"))) logo->trigger();
+      shoot(modal, "10-o-pluginu-logo");
+      if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("bOK")))
+        QTimer::singleShot(0, ok, [ok] { ok->click(); });
+    });
+    if (!seen && result_.error.isEmpty()) result_.error = QStringLiteral("okno O pluginu se neukázalo");
+  }
+
+  // The translations window (-6): with the answers "password" and "folder"
+  // (a portal the caller started) it downloads and is shot afterwards;
+  // without them it is shot empty and cancelled.
+  void translations() {
+    const std::optional<std::string> password = answer("password");
+    const std::optional<std::string> folder = answer("folder");
+    const bool download = password && folder;
+    bool seen = false, started = false;
+    runCommand(-6, [&](QWidget* modal) {
+      if (closeUnexpectedMessage(modal, "Překlady")) return;
+      if (modal->objectName() != QLatin1String("frmPreklady") || answered_.contains(modal)) return;
+      seen = true;
+      auto* ok = modal->findChild<QPushButton*>(QStringLiteral("bOK"));
+      auto* storno = modal->findChild<QPushButton*>(QStringLiteral("bStorno"));
+      if (!ok || !storno) return;
+      if (!download) {
+        answered_.insert(modal);
+        shoot(modal, "11-preklady");
+        QTimer::singleShot(0, storno, [storno] { storno->click(); });
+        return;
+      }
+      if (!started) {
+        started = true;
+        if (auto* e = modal->findChild<QLineEdit*>(QStringLiteral("EditHeslo"))) e->setText(QString::fromStdString(*password));
+        if (auto* e = modal->findChild<QLineEdit*>(QStringLiteral("ceCesta"))) e->setText(QString::fromStdString(*folder));
+        QTimer::singleShot(0, ok, [ok] { ok->click(); });
+        return;
+      }
+      if (ok->isVisible()) return;  // still downloading
+      answered_.insert(modal);
+      shoot(modal, "11-preklady-po-stazeni");
+      QTimer::singleShot(0, storno, [storno] { storno->click(); });
+    });
+    if (!seen && result_.error.isEmpty()) result_.error = QStringLiteral("okno překladů se neukázalo");
+  }
+
   void shoot(QWidget* w, const char* name) {
     QApplication::processEvents();
     const QString file = dir_ + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
@@ -153,8 +245,10 @@ class Tour {
 
   HostMainWindow& window_;
   QString dir_;
+  const std::vector<ScriptedAnswer>& answers_;
   ScreenshotResult result_;
   bool active_ = false;
+  bool commandActive_ = false;
   bool sawResultWindow_ = false;
   bool shotDuring_ = false;
   bool shotAfter_ = false;
@@ -164,8 +258,9 @@ class Tour {
 
 }  // namespace
 
-ScreenshotResult RunScreenshotTour(HostMainWindow& window, const QString& directory) {
-  Tour tour(window, directory);
+ScreenshotResult RunScreenshotTour(HostMainWindow& window, const QString& directory,
+                                   const std::vector<ScriptedAnswer>& answers) {
+  Tour tour(window, directory, answers);
   return tour.Run();
 }
 
@@ -179,7 +274,7 @@ int RunGuiHost(const Invocation& inv, ProgramStreams& io) {
 
   HostMainWindow window(*session, inv, io);
   if (inv.screenshotDirectory) {
-    const ScreenshotResult r = RunScreenshotTour(window, QString::fromStdString(*inv.screenshotDirectory));
+    const ScreenshotResult r = RunScreenshotTour(window, QString::fromStdString(*inv.screenshotDirectory), inv.answers);
     for (const QString& f : r.files) io.out << f.toStdString() << '\n';
     if (!r.error.isEmpty()) {
       io.err << "vodovi-sim: " << r.error.toStdString() << '\n';

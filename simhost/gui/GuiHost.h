@@ -17,12 +17,15 @@ int RunGuiHost(const Invocation& inv, ProgramStreams& io);
 // Drives the main window through the demo: marked rows, the organisation
 // page, the export of every marked document with its question, result window
 // during and after the run, the save dialog, the browse with its export
-// stamps, and the format-choice dialog whenever it appears. Writes one PNG
-// per window into `directory`; returns the files written, or an error text.
+// stamps, the format-choice dialog whenever it appears, the About window's
+// pages and the translations window (after a download when `answers` hold
+// "password" and "folder"). Writes one PNG per window into `directory`;
+// returns the files written, or an error text.
 struct ScreenshotResult {
   QStringList files;
   QString error;
 };
-ScreenshotResult RunScreenshotTour(HostMainWindow& window, const QString& directory);
+ScreenshotResult RunScreenshotTour(HostMainWindow& window, const QString& directory,
+                                   const std::vector<ScriptedAnswer>& answers = {});
 
 }  // namespace simhost

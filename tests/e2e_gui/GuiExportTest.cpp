@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QAction>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -247,3 +248,48 @@ TEST_F(GuiExport, OrganisationPageStoresTheBuyersSettingsOrNothing) {
 }
 
 }  // namespace
+
+// Commands -2 and -5 from the menu of browse 871 open the plug-in's About and
+// translations windows over the host's window.
+TEST_F(GuiExport, PluginMenuOpensTheAboutAndTranslationsWindows) {
+  int status = -1;
+  sim({"init", (root_ / "gui.db").string(), "--demo", (root_ / "gui").string(), "--now", kNow}, &status);
+  ASSERT_EQ(status, 0);
+  const simhost::Invocation inv =
+      simhost::ParseCommandLine({"gui", (root_ / "gui.db").string(), "--now", kNow, "--plugin", kModule});
+  auto session = simhost::OpenHostDatabase(inv);
+  std::ostringstream out, err;
+  std::istringstream in;
+  simhost::ProgramStreams io{out, err, in, false, false};
+  simhost::HostMainWindow window(*session, inv, io);
+  window.show();
+
+  QString aboutTitle, installed;
+  WhenModal([&](QWidget* m) {
+    aboutTitle = m->objectName() + QLatin1Char(' ') + m->windowTitle();
+    if (auto* lv = m->findChild<QTreeWidget*>(QStringLiteral("LV_Info")))
+      for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        if (lv->topLevelItem(i)->text(0) == QStringLiteral("Instalovaná verze")) installed = lv->topLevelItem(i)->text(1);
+    m->findChild<QPushButton*>(QStringLiteral("bOK"))->click();
+  });
+  window.findChild<QAction*>(QStringLiteral("PluginCommand-2"))->trigger();
+  EXPECT_EQ(aboutTitle, QStringLiteral("frmAbout O pluginu... [Export faktur]"));
+  EXPECT_TRUE(installed.endsWith(QStringLiteral(" (OK)"))) << installed.toStdString();
+
+  QString memo, storno;
+  bool folderShown = true;
+  WhenModal([&](QWidget* m) {
+    folderShown = m->findChild<QWidget*>(QStringLiteral("PanelCesta"))->isVisible();
+    m->findChild<QLineEdit*>(QStringLiteral("EditHeslo"))->setText(QStringLiteral("heslo"));
+    m->findChild<QPushButton*>(QStringLiteral("bOK"))->click();
+    memo = m->findChild<QPlainTextEdit*>(QStringLiteral("MemoVysledek"))->toPlainText();
+    auto* b = m->findChild<QPushButton*>(QStringLiteral("bStorno"));
+    storno = b->text();
+    b->click();
+  });
+  window.findChild<QAction*>(QStringLiteral("PluginCommand-5"))->trigger();
+  EXPECT_FALSE(folderShown);
+  EXPECT_EQ(memo, QStringLiteral("Plugin neobsahuje žádné hlášky!"));
+  EXPECT_EQ(storno, QStringLiteral("Zavřít"));
+  EXPECT_EQ(err.str().find("Chyba"), std::string::npos) << err.str();
+}
