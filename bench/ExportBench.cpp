@@ -209,7 +209,10 @@ int RunFloor(const std::string& dbPath, const std::string& idsFile, const std::s
     std::string dir = col(27), prefix = col(28), ext = col(29), number = col(1);
     long long numMsg = sqlite3_column_int64(h, 30) % 99999 + 1;
     text += "UNH";
-    for (int i = 0, n = sqlite3_column_count(h); i < n; ++i) text += "+" + col(i);
+    for (int i = 0, n = sqlite3_column_count(h); i < n; ++i) {
+      text += '+';
+      text += col(i);
+    }
     text += "'\r\n";
     sqlite3_reset(h);
     if (format == 9 || dir.empty()) continue;  // the plug-in reports these without a file
@@ -268,7 +271,7 @@ void CopyTree(const fs::path& from, const fs::path& to) {
 Row Measure(int n, const fs::path& work, const fs::path& sim) {
   Row row;
   row.n = n;
-  fs::path dir = work / ("n" + std::to_string(n));
+  fs::path dir = work / fs::path("n").concat(std::to_string(n));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::path db = dir / "vodovi.db", edi = dir / "edi";
@@ -286,7 +289,8 @@ Row Measure(int n, const fs::path& work, const fs::path& sim) {
   {
     std::ofstream out(dir / "ids.txt");
     for (long long id : ids) {
-      list += (list.empty() ? "" : ",") + std::to_string(id);
+      if (!list.empty()) list += ',';
+      list += std::to_string(id);
       out << id << '\n';
     }
   }
@@ -295,6 +299,9 @@ Row Measure(int n, const fs::path& work, const fs::path& sim) {
                           "--current", std::to_string(ids.front()), "--marked", list, "--now", kNow, "--answer",
                           "Exportovat označené doklady?=yes"},
                          dir / "export.txt");
+  // 3: the run ended with ERR lines, as the demo's buyer without an export format gives.
+  if (row.project.status != 0 && row.project.status != 3)
+    throw std::runtime_error("the export failed, see " + (dir / "export.txt").string());
   std::cerr << "N=" << n << ": the same work by the plain-SQLite floor..." << std::endl;
   row.floor = RunChild({SelfPath(), "--floor", (dir / "floor.db").string(), (dir / "ids.txt").string(), edi.string(),
                         (dir / "floor-edi").string()},
@@ -306,8 +313,8 @@ Row Measure(int n, const fs::path& work, const fs::path& sim) {
 void Print(const Row& r) {
   double d = static_cast<double>(r.documents);
   auto line = [&](const char* who, const Usage& u) {
-    std::printf("  %-8s wall %8.3f ms/doc  cpu %8.3f ms/doc  peak RSS %7.1f MiB%s\n", who, 1000 * u.wallSeconds / d,
-                1000 * u.cpuSeconds / d, u.peakRssMiB, u.status ? "  (exit status not 0)" : "");
+    std::printf("  %-8s wall %8.3f ms/doc  cpu %8.3f ms/doc  peak RSS %7.1f MiB\n", who, 1000 * u.wallSeconds / d,
+                1000 * u.cpuSeconds / d, u.peakRssMiB);
   };
   std::printf("N=%d (%zu issued documents exported)\n", r.n, r.documents);
   line("project", r.project);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "export/PomFunk.h"
 #include "framework/plgHeadless.h"
@@ -103,15 +104,36 @@ std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& ent
 
 }  // namespace
 
-std::string EncodeToCodePage(const std::string& utf8, const std::string& codePage) {
+iconv_t ConverterFromUtf8(const std::string& codePage) {
+  struct Converters {
+    std::unordered_map<std::string, iconv_t> open;
+    ~Converters() {
+      for (auto& entry : open) iconv_close(entry.second);
+    }
+  };
+  thread_local Converters converters;
+  auto it = converters.open.find(codePage);
+  if (it != converters.open.end()) return it->second;
   iconv_t cd = iconv_open(codePage.c_str(), "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) throw EPlgError("Neznámá kódová stránka: " + codePage);
+  converters.open.emplace(codePage, cd);
+  return cd;
+}
+
+std::string EncodeToCodePage(const std::string& utf8, const std::string& codePage) {
+  iconv_t cd = ConverterFromUtf8(codePage);
   std::string out;
   out.reserve(utf8.size());
   // One character at a time, so that a character the code page lacks becomes "?".
+  // The files' code pages all keep ASCII as it is.
   size_t i = 0;
   while (i < utf8.size()) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
     size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
     if (i + len > utf8.size()) len = utf8.size() - i;
     char in[4];
@@ -128,7 +150,6 @@ std::string EncodeToCodePage(const std::string& utf8, const std::string& codePag
       out.append(buf, outp - buf);
     i += len;
   }
-  iconv_close(cd);
   return out;
 }
 

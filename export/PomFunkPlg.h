@@ -3,6 +3,8 @@
 // and the choice of the attachment file for archives.
 #pragma once
 
+#include <iconv.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +15,10 @@ inline constexpr const char* kDefaultExportCodePage = "WINDOWS-1250";
 // UTF-8 text in an 8-bit code page (iconv name); characters the code page
 // lacks become "?".
 std::string EncodeToCodePage(const std::string& utf8, const std::string& codePage);
+// A converter from UTF-8 to the code page, opened once per thread and kept:
+// opening one loads the code page's conversion module each time.
+// Unknown code page: EPlgError. Reset its state before use.
+iconv_t ConverterFromUtf8(const std::string& codePage);
 // 7-bit ASCII; every other character becomes "?".
 std::string EncodeToAscii(const std::string& utf8);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "export/PomFunk.h"
+#include "export/PomFunkPlg.h"
 #include "host/PlgError.h"
 
 namespace {
@@ -22,12 +23,7 @@ size_t SequenceLength(unsigned char lead) {
 
 class CodePageProbe {
  public:
-  explicit CodePageProbe(const std::string& codePage) : cd_(iconv_open(codePage.c_str(), "UTF-8")) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw EPlgError("Neznámá kódová stránka: " + codePage);
-  }
-  ~CodePageProbe() { iconv_close(cd_); }
-  CodePageProbe(const CodePageProbe&) = delete;
-  CodePageProbe& operator=(const CodePageProbe&) = delete;
+  explicit CodePageProbe(const std::string& codePage) : cd_(ConverterFromUtf8(codePage)) {}
 
   // True when the code page holds the character as one byte of its own.
   bool Holds(const std::string& character) {

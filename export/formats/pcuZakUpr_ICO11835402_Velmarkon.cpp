@@ -21,7 +21,10 @@ bool TExportFVSkoda_ICO11835402_Velmarkon::AddItemDescription(const HeQuery&, co
   std::string poznamka = q.FieldValue("Poznamka").asText();
   // Cut before conversion, unlike the standard description.
   std::string imd = "IMD+++:::" + EdifactText(TextLeft(poznamka, 256));
-  if (TextLength(poznamka) > 256) imd += ":" + EdifactText(TextCopy(poznamka, 257, 256));
+  if (TextLength(poznamka) > 256) {
+    imd += ':';
+    imd += EdifactText(TextCopy(poznamka, 257, 256));
+  }
   segmenty.push_back(imd + "'");
   return true;
 }
