@@ -128,9 +128,6 @@ std::string TplgAkcePrehledu::RegistracniSkript() const {
   return skript;
 }
 
-void TplgAkcePrehledu::ActionNew() { throw EPlgError("Pořízení záznamu není v tomto přehledu k dispozici."); }
-void TplgAkcePrehledu::ActionEdit() { throw EPlgError("Oprava záznamu není v tomto přehledu k dispozici."); }
-void TplgAkcePrehledu::ActionDelete() { throw EPlgError("Rušení záznamů není v tomto přehledu k dispozici."); }
 
 void TplgAkceVodoviPrehledu::PoVytvoreni(const TplgExtAkceDef& def) {
   FTabName = FVodovi.BrowseTableName();

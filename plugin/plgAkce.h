@@ -5,21 +5,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/plgEditZaznam.h"
 #include "framework/plgTxt.h"
 #include "host/Variant.h"
 #include "host/Vodovi.h"
+#include "plugin/plgTabulka.h"
 
 // The GUID that asks a browse-action object for its registration script.
 inline constexpr const char* plgGUIDRegistracniSkript = "{224BFCE4-62A1-4990-B723-FCF5BD14F45D}";
 
 using TplgJednaAkce = std::function<void()>;
 using TplgBrowse = int;  // index into the default-browse definitions
-struct TplgEditorTrida;  // editor form classes (none in this plug-in)
-using TplgEditorClass = const TplgEditorTrida*;
+using TplgEditorClass = const TplgEditorTrida*;  // none in this plug-in
 struct TplgExtAkceDef;
 
 enum TKdyZapsatParametry { kzpNikdy = 0, kzpInsert = 1, kzpInsertUpdate = 2 };
@@ -41,7 +43,7 @@ struct TplgAkctionContainer {
   TplgTxt NapovedaTxt = 0;
 };
 
-class TplgAkcePrehledu {
+class TplgAkcePrehledu : public TplgZdrojEditace {
  public:
   // Create: stores the host and browse, registers this object for the host
   // and the standard editing actions of the browse definition.
@@ -63,26 +65,80 @@ class TplgAkcePrehledu {
   // The TabExtKom registration script of all registered actions.
   std::string RegistracniSkript() const;
 
-  // Record editing of own-table browses is not part of this plug-in.
+  // Record editing of the browse's table (idle in this plug-in: it has no
+  // tables of its own). New and Edit open the editor class's editor on the
+  // row; Delete removes the marked rows (or the current one) after a question.
+  // Where editing is not possible they say so and change nothing.
   virtual void ActionNew();
   virtual void ActionEdit();
   virtual void ActionDelete();
+  // The may-edit test; with `sKlicem` the browse must also have a current row.
+  virtual bool MuzeEditovat(bool sKlicem);
+
+  // TplgZdrojEditace: the field was changed since the row was loaded.
+  bool FieldWasChanged(const TPlgPole& F) const override;
+  void NactiRadekDoZaznamu(const Variant& klic) override;
+
+  // The first free number of the attribute within AMin..AMax (the host's
+  // hp_NajdiPrvniVolny), -1 when there is none. An empty ATabulka is the
+  // browse's table.
+  int NajdiPrvniVolny(const std::string& ATabulka, const std::string& AAtribut, const std::string& AWHERE, int AMin,
+                      int AMax, bool APlnitMezery);
+  // The ID of the header row of a detail browse: the owner host's open
+  // editor's row, else its current row. No owner: says so, false.
+  bool GetIDHlavicky(int& IDHlavicky);
+  bool NastavIDHlavickyDoRadku(TPlgPole& FieldNaRadku);
+
+  // Hooks of descendants: a new row was set up (Prerusit cancels it); SQL run
+  // in the same transaction after a row is inserted or updated (@ID holds its key).
+  virtual void OnNovaVeta(TplgEditovanyZaznam& AFields, bool& Prerusit, bool PrvniPruchod);
+  virtual std::string AfterInsertSkript() { return {}; }
+  virtual std::string AfterUpdateSkript() { return {}; }
 
   TplgBrowse Browse() const { return FBrowse; }
   const Vodovi& GetVodovi() const { return FVodovi; }
   const std::string& HlavniTabulka() const { return FTabulka; }
   const std::vector<std::unique_ptr<TplgAkctionContainer>>& SeznamAkci() const { return FSeznamAkci; }
+  // The open editor, nullptr when none is open.
+  TplgEditorZaznamu* PlgEditor() const { return FPlgEditor; }
+  const std::map<std::string, const TplgAtributTabulky*, TplgMensiBezVelikosti>& SetrideneAtributy() const {
+    return FSetrideneAtributy;
+  }
+  // Key of the row saved last (Null before any save).
+  const Variant& LastID() const { return FLastID; }
 
  protected:
   void PridejStandardniAkci(const std::string& guid, const char* nazevSys, TplgTxt nazevTxt, std::int32_t hotKey,
                             void (TplgAkcePrehledu::*handler)());
+  // The table being edited and its definition (own tables: none in this plug-in).
+  virtual std::string JmenoTabulky() const { return FTabulka; }
+  virtual const TplgDefiniceTabulky* DefiniceTabulky();
+  // The browse shows an own table: its table name (BrowseTableName) begins with hvw_.
+  virtual bool PrehledVlastniTabulky() const;
 
   TplgBrowse FBrowse = 0;
   std::string FTabulka;
+  std::map<std::string, const TplgAtributTabulky*, TplgMensiBezVelikosti> FSetrideneAtributy;
   std::vector<std::unique_ptr<TplgAkctionContainer>> FSeznamAkci;
+  std::unique_ptr<TplgEditovanyZaznam> FMemDataSet;
+  TplgEditorZaznamu* FPlgEditor = nullptr;
   Vodovi FVodovi;
   Variant FLastID;
   TplgEditorClass FPlgEditorClass = nullptr;
+
+ private:
+  const TplgDefiniceTabulky& PripravZaznam(bool nova);
+  bool NactiRadek(const TplgDefiniceTabulky& t, const Variant& klic);
+  // Loads the row for editing and takes its lock; false when the row is gone.
+  bool NactiAZablokuj(const TplgDefiniceTabulky& t, const Variant& klic);
+  void Zablokuj(const TplgDefiniceTabulky& t);
+  void UlozZaznam(const TplgDefiniceTabulky& t, const std::string& blokovani, bool zmenaEditorem);
+  void ZrusEditaci(const TplgDefiniceTabulky& t);
+  void OtevriEditor();
+  void ObnovPrehled();
+
+  Variant FKlic = Variant::null();  // the edited row's key once it is in the table
+  bool FZablokovano = false;        // this editor holds the row's lock
 };
 
 // Actions over a host table (the browse's table name comes from the host).
@@ -94,6 +150,11 @@ class TplgAkceVodoviPrehledu : public TplgAkcePrehledu {
   const std::string& TabName() const { return FTabName; }
 
  protected:
+  std::string JmenoTabulky() const override { return FTabName; }
+  const TplgDefiniceTabulky* DefiniceTabulky() override;
+  // A host table's browse is edited as it is.
+  bool PrehledVlastniTabulky() const override { return true; }
+
   std::string FTabName;
 };
 

@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "framework/plgTxt.h"
+
 // Set of legislations 0..255; empty = every legislation.
 using TplgLegislativa = std::bitset<256>;
 
@@ -42,10 +44,37 @@ struct TplgExterniTrigger {
   bool JePrazdny() const { return JmenoTabulky.empty() && TriggerSkript.empty(); }
 };
 
-// A default browse over an own table: only what the browse-action objects use.
+struct TplgAkceTrida;    // browse-action classes (plgAkce.h)
+struct TplgEditorTrida;  // record editor classes (framework/plgEditZaznam.h)
+
+// A default browse over an own table. The AttrFor_sql* fields name the
+// table's attributes that the host fills from its current selection (store,
+// collection, cash desk, period, payroll period, cost category, receipt series).
 struct TplgVychoziNastaveniBrowse {
+  std::int32_t SelfIdent = 0;
   std::string Jmeno;
+  TplgTxt JmenoTxt = 0;
   std::string HlavniTabulka;
+  std::string JmenoView;
+  std::string DefiniceView;
+  bool Neni_v_DB = false;
+  std::string BlobTableName;
+  std::string SELECT;
+  std::string ORDERBY;
+  const TplgAkceTrida* DMAkceClass = nullptr;
+  const TplgEditorTrida* EditorClass = nullptr;
+  std::int32_t Soudek = 0;
+  std::int32_t Predek = 0;
+  TplgLegislativa Legislativa;
+  std::string Pomocnicek;
+  TplgTxt PomocnicekTxt = 0;
+  std::string AttrFor_sqlSklad;
+  std::string AttrFor_sqlSbornik;
+  std::string AttrFor_sqlPokladna;
+  std::string AttrFor_sqlIDObdobi;
+  std::string AttrFor_sqlIDMzdObd;
+  std::string AttrFor_sqlKategorieKJ;
+  std::string AttrFor_sqlRadaUctenek;
   std::string GUID_ActionNew, GUID_ActionEdit, GUID_ActionDelete;
   bool JePrazdny() const { return Jmeno.empty() && HlavniTabulka.empty(); }
 };

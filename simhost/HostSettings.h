@@ -13,6 +13,7 @@ namespace simhost {
 
 struct HostSettings {
   int browseNumber = 0;
+  std::string browseTableName;  // the browse's table; empty: the table of a known browse number
   int externalActionId = 0;
   Variant currentRecordKey = Variant::null();  // Null: the browse has no current row
   std::string markedRecordKeys;                // comma-separated, empty when none are marked

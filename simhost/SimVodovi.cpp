@@ -78,6 +78,10 @@ ULONG SimVodovi::Release() {
   return n;
 }
 
+std::string SimVodovi::browseTable() const {
+  return settings_.browseTableName.empty() ? BrowseTableNameOf(settings_.browseNumber) : settings_.browseTableName;
+}
+
 void SimVodovi::note(const std::string& event) { events_.push_back(event); }
 
 void SimVodovi::showMessage(const char* heading, const std::string& text) {
@@ -110,14 +114,18 @@ bool SimVodovi::execute(const std::string& sql, tsql::BatchResult& result) {
 
 HRESULT SimVodovi::RunSQL(BSTR sql) {
   tsql::BatchResult result;
-  return execute(BstrToUtf8(sql), result) ? S_OK : E_FAIL;
+  const std::string text = BstrToUtf8(sql);
+  if (recordBatches_) batches_.push_back(text);
+  return execute(text, result) ? S_OK : E_FAIL;
 }
 
 HRESULT SimVodovi::OpenQuery(BSTR sql, IHeQuery** query) {
   if (!query) return E_POINTER;
   *query = nullptr;
   tsql::BatchResult result;
-  if (!execute(BstrToUtf8(sql), result)) return E_FAIL;
+  const std::string text = BstrToUtf8(sql);
+  if (recordBatches_) batches_.push_back(text);
+  if (!execute(text, result)) return E_FAIL;
   *query = SimQuery::Create(result.lastResult.value_or(tsql::ResultSet{})).detach();
   return S_OK;
 }
@@ -351,7 +359,7 @@ HRESULT SimVodovi::ExternalActionID(std::int32_t* actionId) {
 HRESULT SimVodovi::BrowseCursor(IHeQuery** cursor) {
   if (!cursor) return E_POINTER;
   *cursor = nullptr;
-  const std::string table = BrowseTableNameOf(settings_.browseNumber);
+  const std::string table = browseTable();
   if (table.empty()) return fail(E_FAIL, "Přehled " + std::to_string(settings_.browseNumber) + " není znám.");
   tsql::BatchResult result;
   if (!execute("SELECT * FROM " + table, result)) return E_FAIL;
@@ -363,7 +371,7 @@ HRESULT SimVodovi::BrowseCursor(IHeQuery** cursor) {
 }
 
 HRESULT SimVodovi::BrowseTableName(BSTR* tableName) {
-  return giveText(BrowseTableNameOf(settings_.browseNumber), tableName);
+  return giveText(browseTable(), tableName);
 }
 
 HRESULT SimVodovi::OwnerVodovi(IVodovi** owner) {

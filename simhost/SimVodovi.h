@@ -21,6 +21,10 @@ class SimVodovi final : public IVodovi {
 
   // Host calls worth reporting (host functions, definition imports, ...), in order.
   const std::vector<std::string>& events() const { return events_; }
+  // Once switched on, every batch the plug-in sends through RunSQL and
+  // OpenQuery is kept, in order (off by default: long runs send many).
+  void RecordBatches(bool on) { recordBatches_ = on; }
+  const std::vector<std::string>& batches() const { return batches_; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -79,6 +83,7 @@ class SimVodovi final : public IVodovi {
   std::string caption(const std::string& tableDotColumn, const char* captionColumn);
   void showMessage(const char* heading, const std::string& text);
   void note(const std::string& event);
+  std::string browseTable() const;
 
   std::atomic<ULONG> refs_{1};
   tsql::Session& session_;
@@ -86,6 +91,8 @@ class SimVodovi final : public IVodovi {
   HostConsole console_;
   int questionsAsked_ = 0;
   std::vector<std::string> events_;
+  bool recordBatches_ = false;
+  std::vector<std::string> batches_;
 };
 
 }  // namespace simhost

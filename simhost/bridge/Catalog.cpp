@@ -98,8 +98,9 @@ void Catalog::Install() {
 
   // systypes: the types the bridge knows, with SQL Server's ids.
   std::string types = "SELECT * FROM (VALUES ";
-  const char* names[] = {"image", "text", "uniqueidentifier", "date", "tinyint", "smallint", "int", "smalldatetime",
-                         "real", "money", "datetime", "float", "ntext", "bit", "decimal", "numeric", "bigint",
+  const char* names[] = {"image", "text", "uniqueidentifier", "date", "time", "datetime2", "tinyint", "smallint",
+                         "int", "smalldatetime", "real", "money", "datetime", "float", "ntext", "bit", "decimal",
+                         "numeric", "bigint",
                          "varbinary", "varchar", "binary", "char", "nvarchar", "nchar", "sysname"};
   bool first = true;
   for (const char* n : names) {
@@ -111,8 +112,13 @@ void Catalog::Install() {
     first = false;
   }
   types += ")";
+  // A table with an index on the type id (not a view): joined to syscolumns it is
+  // looked up per column, so that a table's columns keep their order.
   Exec(db_, "DROP VIEW IF EXISTS temp.systypes");
-  Exec(db_, "CREATE TEMP VIEW systypes(name, xtype, xusertype, length) AS " + types);
+  Exec(db_, "DROP TABLE IF EXISTS temp.systypes");
+  Exec(db_, "CREATE TEMP TABLE systypes(name, xtype, xusertype, length)");
+  Exec(db_, "CREATE INDEX temp.systypes_xusertype ON systypes(xusertype)");
+  Exec(db_, "INSERT INTO temp.systypes " + types);
 
   Exec(db_, "DROP VIEW IF EXISTS temp.sysobjects");
   Exec(db_,
@@ -137,14 +143,20 @@ void Catalog::Install() {
        " cdefault) AS "
        "SELECT tsql_object_id_of(c.table_name), c.column_name, c.ordinal, t.xtype, t.xusertype,"
        " tsql_col_length(c.table_name, c.column_name),"
+       // prec: digits of a decimal, characters (bytes) of a sized text or binary, -1 for MAX
        " CASE WHEN c.tsql_type LIKE 'numeric%' OR c.tsql_type LIKE 'decimal%'"
+       "  THEN CAST(substr(c.tsql_type, instr(c.tsql_type,'(')+1) AS INTEGER)"
+       "  WHEN c.tsql_type LIKE '%(max)' THEN -1"
+       "  WHEN c.tsql_type LIKE '%char(%' OR c.tsql_type LIKE '%binary(%'"
        "  THEN CAST(substr(c.tsql_type, instr(c.tsql_type,'(')+1) AS INTEGER) ELSE 0 END,"
        " CASE WHEN instr(c.tsql_type, ',') > 0 THEN CAST(substr(c.tsql_type, instr(c.tsql_type,',')+1) AS INTEGER)"
        "  ELSE 0 END,"
        " c.nullable, c.is_computed,"
        " CASE WHEN c.default_text IS NULL THEN 0 ELSE tsql_object_id_of(c.table_name || '.' || c.column_name || '.default') END "
        "FROM main.__tsql_columns c LEFT JOIN systypes t ON t.name = CASE WHEN instr(c.tsql_type,'(') > 0"
-       " THEN substr(c.tsql_type, 1, instr(c.tsql_type,'(')-1) ELSE c.tsql_type END");
+       " THEN substr(c.tsql_type, 1, instr(c.tsql_type,'(')-1) ELSE c.tsql_type END"
+       // A table's columns come in their order, as SQL Server lists them by colid.
+       " ORDER BY c.table_name, c.ordinal");
   Exec(db_, "DROP VIEW IF EXISTS temp.\"sys.columns\"");
   Exec(db_,
        "CREATE TEMP VIEW \"sys.columns\"(object_id, name, column_id, system_type_id, user_type_id, max_length,"
@@ -183,7 +195,8 @@ void Catalog::Install() {
        " CASE WHEN instr(c.tsql_type,'(') > 0 THEN substr(c.tsql_type, 1, instr(c.tsql_type,'(')-1) ELSE c.tsql_type END,"
        " CASE WHEN c.tsql_type LIKE '%char(max)' THEN -1 WHEN c.tsql_type LIKE '%char(%' THEN"
        "  CAST(substr(c.tsql_type, instr(c.tsql_type,'(')+1) AS INTEGER) END,"
-       " s.prec, s.scale FROM main.__tsql_columns c JOIN syscolumns s"
+       " CASE WHEN c.tsql_type LIKE '%char%' OR c.tsql_type LIKE '%binary%' THEN 0 ELSE s.prec END, s.scale"
+       " FROM main.__tsql_columns c JOIN syscolumns s"
        " ON s.id = tsql_object_id_of(c.table_name) AND s.name = c.column_name");
   Exec(db_, "DROP VIEW IF EXISTS temp.\"INFORMATION_SCHEMA.TABLES\"");
   Exec(db_,
