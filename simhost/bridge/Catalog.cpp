@@ -151,12 +151,13 @@ void Catalog::Install() {
        "  THEN CAST(substr(c.tsql_type, instr(c.tsql_type,'(')+1) AS INTEGER) ELSE 0 END,"
        " CASE WHEN instr(c.tsql_type, ',') > 0 THEN CAST(substr(c.tsql_type, instr(c.tsql_type,',')+1) AS INTEGER)"
        "  ELSE 0 END,"
-       " c.nullable, c.is_computed,"
+       " c.nullable, c.is_computed + 0,"  // no automatic index on it: it would reorder the columns
        " CASE WHEN c.default_text IS NULL THEN 0 ELSE tsql_object_id_of(c.table_name || '.' || c.column_name || '.default') END "
-       "FROM main.__tsql_columns c LEFT JOIN systypes t ON t.name = CASE WHEN instr(c.tsql_type,'(') > 0"
-       " THEN substr(c.tsql_type, 1, instr(c.tsql_type,'(')-1) ELSE c.tsql_type END"
-       // A table's columns come in their order, as SQL Server lists them by colid.
-       " ORDER BY c.table_name, c.ordinal");
+       // A table's columns come in their order, as SQL Server lists them by colid,
+       // whatever plan a query over the view gets: the ordered copy is kept (LIMIT).
+       "FROM (SELECT * FROM main.__tsql_columns ORDER BY table_name, ordinal LIMIT 2147483647) c"
+       " LEFT JOIN systypes t ON t.name = CASE WHEN instr(c.tsql_type,'(') > 0"
+       " THEN substr(c.tsql_type, 1, instr(c.tsql_type,'(')-1) ELSE c.tsql_type END");
   Exec(db_, "DROP VIEW IF EXISTS temp.\"sys.columns\"");
   Exec(db_,
        "CREATE TEMP VIEW \"sys.columns\"(object_id, name, column_id, system_type_id, user_type_id, max_length,"
