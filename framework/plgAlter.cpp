@@ -33,7 +33,7 @@ class KonzolovyView : public TsqAlterView {
     out_.flush();
   }
 
-  bool Potvrd(const Vodovi& vodovi, const TsqAlterForm& form) override {
+  bool Potvrd(const Vodovi& vodovi, TsqAlterForm& form) override {
     return vodovi.AskYesNo(form.Label1 + "\r" + form.Label3, true);
   }
 
@@ -58,6 +58,11 @@ bool ukazModalne(const Vodovi& vodovi, const TPluginKonfigBase& k, const TsqAlte
                  std::vector<std::string>& skripty, const std::string& pomText, bool testujGermany) {
   TsqAlterView& view = aktualniView();
   TsqAlterForm form(vodovi, k, tabulky, objekty, skripty, pomText, testujGermany);
+  struct Zavreni {
+    TsqAlterView& view;
+    const TsqAlterForm& form;
+    ~Zavreni() { view.Zavri(form); }
+  } zavreni{view, form};
   view.Zobraz(form);
   if (!form.FormActivate() && !view.Potvrd(vodovi, form)) {
     form.ButtonStornoClick();

@@ -17,8 +17,11 @@ class TsqAlterView : public TsqAlterPrubeh {
   // The window appears with its texts and tree.
   virtual void Zobraz(const TsqAlterForm& form) = 0;
   // A user decides: true runs the scripts ("Provést"), false is Storno.
-  // Not asked when the window starts by itself.
-  virtual bool Potvrd(const Vodovi& vodovi, const TsqAlterForm& form) = 0;
+  // Not asked when the window starts by itself. Meanwhile the user may tick
+  // items, show scripts and start the backup on the form.
+  virtual bool Potvrd(const Vodovi& vodovi, TsqAlterForm& form) = 0;
+  // The window closes (after the run, a failure or Storno).
+  virtual void Zavri(const TsqAlterForm& /*form*/) {}
 };
 
 // The console view: prints the tree and every script as it runs to `out`;

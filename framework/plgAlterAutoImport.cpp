@@ -118,6 +118,14 @@ TplgAutoImportView& plgKonzolovyAutoImportView() {
   return view;
 }
 
+namespace {
+TplgAutoImportView* g_autoImportView = nullptr;
+}
+
+TplgAutoImportView& plgAutoImportView() { return g_autoImportView ? *g_autoImportView : plgKonzolovyAutoImportView(); }
+
+void plgNastavAutoImportView(TplgAutoImportView* view) { g_autoImportView = view; }
+
 void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView& view, const std::string& slozka, int legislativa,
                        const TPluginKonfigBase& k) {
   static constexpr std::array<std::pair<int, int>, 3> pary{{{aiFormulare, aiFormulare},

@@ -52,6 +52,11 @@ class TplgAutoImportView {
 // otherwise one question through the host's AskYesNo (yes: OK, no: Storno).
 TplgAutoImportView& plgKonzolovyAutoImportView();
 
+// The view the installation's import step uses: the console view unless a
+// windowed application set its own (nullptr restores the console). Not owned.
+TplgAutoImportView& plgAutoImportView();
+void plgNastavAutoImportView(TplgAutoImportView* view);
+
 // The whole step for a plug-in's configuration, its definition folder and the
 // database's legislation.
 void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView& view, const std::string& slozka, int legislativa,

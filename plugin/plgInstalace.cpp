@@ -46,10 +46,16 @@ class KonzolovyView : public TplgInstalaceView {
   int pozice_ = 0, maximum_ = 0;
 };
 
+TplgInstalaceViewFactory g_instalaceViewFactory = nullptr;
+
 }  // namespace
 
+int TplgInstalaceView::Modalne(TfrmInstalace& okno) { return okno.bOKClick() ? mrOk : mrCancel; }
+
+void SetInstalaceViewFactory(TplgInstalaceViewFactory factory) { g_instalaceViewFactory = factory; }
+
 void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView* view) {
-  AutomatickyImport(vodovi, view ? *view : plgKonzolovyAutoImportView(), plgSlozkaAutoImportu(), plgLegislativa(),
+  AutomatickyImport(vodovi, view ? *view : plgAutoImportView(), plgSlozkaAutoImportu(), plgLegislativa(),
                     PluginKonfig());
 }
 
@@ -58,6 +64,9 @@ std::unique_ptr<TplgInstalaceView> plgKonzolovyInstalaceView(std::ostream& out) 
 }
 
 int TfrmInstalace::ShowModalEx(const Vodovi& vodovi, bool automaticka) {
+  if (g_instalaceViewFactory)
+    if (std::unique_ptr<TplgInstalaceView> view = g_instalaceViewFactory())
+      return ShowModalEx(vodovi, automaticka, *view);
   KonzolovyView view(std::cout);
   return ShowModalEx(vodovi, automaticka, view);
 }
@@ -85,7 +94,7 @@ int TfrmInstalace::ShowModalEx(const Vodovi& vodovi, bool automaticka, TplgInsta
   view.Zobraz(okno.Titulek());
   // Without a window to press, the console starts the installation at once;
   // the change windows still ask before anything is changed.
-  return okno.bOKClick() ? mrOk : mrCancel;
+  return view.Modalne(okno);
 }
 
 TfrmInstalace::TfrmInstalace(const Vodovi& vodovi, TplgInstalaceView& view, const TplgDefiniceInstalace& definice)

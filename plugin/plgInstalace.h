@@ -20,6 +20,8 @@
 // module, the database's legislation); view defaults to the console.
 void AutomatickyImport(const Vodovi& vodovi, TplgAutoImportView* view = nullptr);
 
+class TfrmInstalace;
+
 // What the installation window shows.
 class TplgInstalaceView {
  public:
@@ -29,7 +31,15 @@ class TplgInstalaceView {
   // LabelCoTestuji: what runs now.
   virtual void CoTestuji(const std::string& text) = 0;
   virtual void Ukazatel(int pozice, int maximum) = 0;
+  // Shows the window until it is closed and returns its modal result. The
+  // console has no button to wait for: it presses "Spustit" at once.
+  virtual int Modalne(TfrmInstalace& okno);
 };
+
+// Makes the view of the next installation; nullptr restores the console view
+// on standard output. A windowed application installs its window here.
+using TplgInstalaceViewFactory = std::unique_ptr<TplgInstalaceView> (*)();
+void SetInstalaceViewFactory(TplgInstalaceViewFactory factory);
 
 // Prints the title and one line per label change, with the gauge, to `out`.
 std::unique_ptr<TplgInstalaceView> plgKonzolovyInstalaceView(std::ostream& out);

@@ -219,7 +219,7 @@ TEST_F(AlterForm, OpenersLabelTheirWindows) {
       label = f.Label1;
       strom = sqStromJakoText(f);
     }
-    bool Potvrd(const Vodovi&, const TsqAlterForm&) override { return false; }
+    bool Potvrd(const Vodovi&, TsqAlterForm&) override { return false; }
     void Maximum(int) override {}
     void PredSkriptem(int, const std::string&) override {}
     std::string label, strom;
