@@ -152,7 +152,11 @@ bool TfrmInstalace::SpustRozsah(std::size_t od, std::size_t po) {
   return ok;
 }
 
-void TfrmInstalace::Ukonci() { FPracuji = false; }
+void TfrmInstalace::Ukonci() {
+  if (!FPracuji) return;
+  FPracuji = false;
+  FView.PraceSkoncila();
+}
 
 bool TfrmInstalace::bOKClick() {
   FPracuji = true;

@@ -34,6 +34,8 @@ class TplgInstalaceView {
   // Shows the window until it is closed and returns its modal result. The
   // console has no button to wait for: it presses "Spustit" at once.
   virtual int Modalne(TfrmInstalace& okno);
+  // The installation stopped working (done or failed): the window may close.
+  virtual void PraceSkoncila() {}
 };
 
 // Makes the view of the next installation; nullptr restores the console view

@@ -6,9 +6,11 @@
 # page, the export question, the result window during and after the export of
 # every demo document, the save dialog, the browse with the export stamps, and
 # the format-choice dialog (on a second demo database whose own company is the
-# one that chooses its format), the About window's pages, and the translations
+# one that chooses its format), the About window's pages, the translations
 # window after a download from a local translation portal this script starts
-# on the loopback address (no network).
+# on the loopback address (no network), and the installation window (command
+# -1) during its run and at its end with the SQL change window and one of its
+# scripts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VODOVI_BUILD_DIR:-"$root/build"}

@@ -199,6 +199,7 @@ TsqAlterOkno::TsqAlterOkno(TsqAlterForm& form, QWidget* owner) : QDialog(owner),
     QTreeWidgetItem* item = uzly[i].Rodic == sqBezRodice
                                 ? new QTreeWidgetItem(TreeView1)
                                 : new QTreeWidgetItem(polozky_[static_cast<std::size_t>(uzly[i].Rodic)]);
+    item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);  // until Alt+C
     item->setText(0, plgQ(uzly[i].Text));
     item->setIcon(0, sqIkonaOkna(slotIkony(uzly[i].Ikona), 16));
     item->setData(0, Qt::UserRole, static_cast<int>(i));

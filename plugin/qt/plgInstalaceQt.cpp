@@ -189,6 +189,10 @@ int TplgInstalaceQtView::Modalne(TfrmInstalace& okno) {
   return okno_->Spust(okno);
 }
 
+void TplgInstalaceQtView::PraceSkoncila() {
+  if (okno_) okno_->bStorno->setEnabled(true);
+}
+
 std::unique_ptr<TplgInstalaceView> plgInstalaceOknoNeboKonzole() {
   if (plgBeziOkenniAplikace()) return std::make_unique<TplgInstalaceQtView>();
   return plgKonzolovyInstalaceView(std::cout);

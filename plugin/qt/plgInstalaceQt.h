@@ -57,6 +57,7 @@ class TplgInstalaceQtView : public TplgInstalaceView {
   void CoTestuji(const std::string& text) override;
   void Ukazatel(int pozice, int maximum) override;
   int Modalne(TfrmInstalace& okno) override;
+  void PraceSkoncila() override;
 
  private:
   std::unique_ptr<TfrmInstalaceOkno> okno_;

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -77,6 +78,7 @@ class Tour {
 
     aboutPages();
     translations();
+    installation();
     return result_;
   }
 
@@ -243,6 +245,68 @@ class Tour {
     }
   }
 
+  // The installation (-1): run through its change windows to its end.
+  void installation() {
+    runCommand(-1, [this](QWidget* modal) { handleInstallation(modal); });
+    if (!shotInstallEnd_ && result_.error.isEmpty()) result_.error = QStringLiteral("okno instalace nedoběhlo do konce");
+  }
+
+  // The installation window is started; the first change window is shot mid-run
+  // with its tick boxes and then shows one script; the closing message shows
+  // the window at its end.
+  void handleInstallation(QWidget* modal) {
+    QWidget* install = visibleTopLevel(QStringLiteral("frmInstalace"));
+    if (modal->objectName() == QLatin1String("frmInstalace")) {
+      if (installStarted_) return;
+      installStarted_ = true;
+      if (auto* start = modal->findChild<QPushButton*>(QStringLiteral("bOK")))
+        QTimer::singleShot(0, start, [start] { start->click(); });
+      return;
+    }
+    if (modal->objectName() == QLatin1String("sqAlterForm")) {
+      if (modal == runAfterScript_) {
+        runAfterScript_ = nullptr;
+      } else if (answered_.contains(modal)) {
+        return;
+      }
+      answered_.insert(modal);
+      auto* run = modal->findChild<QPushButton*>(QStringLiteral("ButtonProvest"));
+      if (!shotChange_) {
+        shotChange_ = true;
+        if (install) shoot(install, "12-instalace-behem");
+        // Alt+C shows the tick boxes; the second batch is chosen and its script shown.
+        if (auto* altC = modal->findChild<QAction*>(QStringLiteral("A_AltC"))) altC->trigger();
+        auto* tree = modal->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+        QTreeWidgetItem* chosen = nullptr;
+        int items = 0;
+        for (QTreeWidgetItemIterator it(tree); *it && !chosen; ++it)
+          if ((*it)->data(0, Qt::CheckStateRole).isValid() && ++items == 3) chosen = *it;
+        if (chosen) tree->setCurrentItem(chosen);
+        shoot(modal, "13-zmena-struktury");
+        auto* show = modal->findChild<QAction*>(QStringLiteral("A"));
+        if (chosen && show) {
+          runAfterScript_ = modal;
+          QTimer::singleShot(0, modal, [show] { show->trigger(); });
+          return;
+        }
+      }
+      if (run) QTimer::singleShot(0, run, [run] { run->click(); });
+      return;
+    }
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box || answered_.contains(box)) return;
+    answered_.insert(box);
+    if (runAfterScript_)
+      shoot(box, "14-zmena-struktury-skript");
+    else if (box->text().contains(QStringLiteral("bude ukončena")) && install) {
+      shotInstallEnd_ = true;
+      shoot(install, "15-instalace-hotovo");
+    } else if (result_.error.isEmpty()) {
+      result_.error = QStringLiteral("Instalace: ") + box->text();
+    }
+    QTimer::singleShot(0, box, [box] { box->defaultButton() ? box->defaultButton()->click() : box->accept(); });
+  }
+
   HostMainWindow& window_;
   QString dir_;
   const std::vector<ScriptedAnswer>& answers_;
@@ -253,6 +317,10 @@ class Tour {
   bool shotDuring_ = false;
   bool shotAfter_ = false;
   bool savedDialogClosed_ = false;
+  bool installStarted_ = false;
+  bool shotChange_ = false;
+  bool shotInstallEnd_ = false;
+  QPointer<QWidget> runAfterScript_;  // the change window waiting for its script message to close
   QSet<QWidget*> answered_;  // a dialog is answered once, however often it is polled
 };
 

@@ -18,8 +18,10 @@ int RunGuiHost(const Invocation& inv, ProgramStreams& io);
 // page, the export of every marked document with its question, result window
 // during and after the run, the save dialog, the browse with its export
 // stamps, the format-choice dialog whenever it appears, the About window's
-// pages and the translations window (after a download when `answers` hold
-// "password" and "folder"). Writes one PNG per window into `directory`;
+// pages, the translations window (after a download when `answers` hold
+// "password" and "folder"), then the installation of browse 871 (-1) during
+// its run and at its end with its SQL change window and one script that window
+// shows. Writes one PNG per window into `directory`;
 // returns the files written, or an error text.
 struct ScreenshotResult {
   QStringList files;

@@ -246,4 +246,39 @@ TEST_F(InstalaceOkno, ChangeWindowShowsAScriptOffersTheBackupAndStornoRunsNothin
   EXPECT_TRUE(host->runSqlLog().empty());
 }
 
+TEST_F(InstalaceOkno, ImportChoiceOffersTheNewerFilesAndReturnsTheUsersTicks) {
+  ComPtr<ScriptedVodovi> host = ScriptedVodovi::create();
+  std::array<TplgAutoImportVolba, 3> volby{{{"Definované formuláře", true, true, "/m/SYSTEM/F.HFMX"},
+                                            {"Definované filtry", true, true, "/m/SYSTEM/F07.HFLX"},
+                                            {"Definované opisy", false, false, ""}}};
+  struct Pripad {
+    bool ok;
+    bool odskrtnoutFiltry;
+  };
+  for (const Pripad p : {Pripad{true, true}, Pripad{false, false}}) {
+    SCOPED_TRACE(p.ok);
+    auto vysledek = volby;
+    QString titulek, hint;
+    bool opisyZakazany = false;
+    WhenModal([&](QWidget* m) {
+      auto* okno = static_cast<TfrmPlgAutoImport*>(m);
+      titulek = okno->windowTitle();
+      hint = okno->chbFiltry->toolTip();
+      opisyZakazany = !okno->chbOpisy->isEnabled() && !okno->chbOpisy->isChecked();
+      if (p.odskrtnoutFiltry) okno->chbFiltry->setChecked(false);
+      (p.ok ? okno->bOK : okno->bStorno)->click();
+    });
+    TplgAutoImportQtView view;
+    EXPECT_EQ(view.Vyber(Vodovi(host.get()), "Import - plugin Export faktur", "info", vysledek), p.ok);
+    EXPECT_EQ(titulek, QStringLiteral("Import - plugin Export faktur"));
+    EXPECT_EQ(hint, QStringLiteral("/m/SYSTEM/F07.HFLX"));
+    EXPECT_TRUE(opisyZakazany);
+    if (p.ok) {
+      EXPECT_TRUE(vysledek[0].Checked);
+      EXPECT_FALSE(vysledek[1].Checked);
+    }
+    EXPECT_TRUE(host->questions().empty());
+  }
+}
+
 }  // namespace
