@@ -261,16 +261,24 @@ void TsqAlterOkno::AExecute() {
 
 void TsqAlterOkno::B_ZalClick() { form_.B_ZalClick(); }
 
-void TsqAlterOkno::ButtonProvestClick() {
-  if (cekani_) cekani_->exit(1);
+void TsqAlterOkno::Rozhodnuto(int vysledek) {
+  // A click may come while the window is being shown, before the wait starts.
+  if (cekani_)
+    cekani_->exit(vysledek);
+  else if (rozhodnuti_ < 0)
+    rozhodnuti_ = vysledek;
 }
 
+void TsqAlterOkno::ButtonProvestClick() { Rozhodnuto(1); }
+
 bool TsqAlterOkno::CekejNaRozhodnuti() {
-  QEventLoop cekani;
-  cekani_ = &cekani;
-  const int vysledek = cekani.exec();
-  cekani_ = nullptr;
-  return vysledek == 1;
+  if (rozhodnuti_ < 0) {
+    QEventLoop cekani;
+    cekani_ = &cekani;
+    rozhodnuti_ = cekani.exec();
+    cekani_ = nullptr;
+  }
+  return rozhodnuti_ == 1;
 }
 
 void TsqAlterOkno::PodleStavu() {
@@ -283,7 +291,7 @@ void TsqAlterOkno::PodleStavu() {
 
 void TsqAlterOkno::reject() {
   if (!form_.MuzeZavrit()) return;
-  if (cekani_) cekani_->exit(0);
+  Rozhodnuto(0);
 }
 
 void TsqAlterOkno::closeEvent(QCloseEvent* event) {

@@ -75,9 +75,11 @@ class TsqAlterOkno : public QDialog {
 
  private:
   void rozmisti();
+  void Rozhodnuto(int vysledek);
   TsqAlterForm& form_;
   std::vector<QTreeWidgetItem*> polozky_;
   QEventLoop* cekani_ = nullptr;
+  int rozhodnuti_ = -1;  // 1 "Provést", 0 Storno, -1 not yet
   bool synchronizuji_ = false;
 };
 

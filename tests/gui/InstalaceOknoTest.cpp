@@ -188,6 +188,7 @@ TEST_F(InstalaceOkno, ChangeWindowListsTheBatchesAndRunsOnlyTheTickedOnes) {
   for (const Pripad& p : pripady) {
     SCOPED_TRACE(static_cast<int>(p.volba));
     ComPtr<ScriptedVodovi> host = ScriptedVodovi::create();
+    host->recordForCorpus = false;  // made-up batches
     Davky davky;
     const std::vector<std::string> vsechny = davky.d.Skripty();
     QStringList texty;
@@ -221,6 +222,7 @@ TEST_F(InstalaceOkno, ChangeWindowListsTheBatchesAndRunsOnlyTheTickedOnes) {
 
 TEST_F(InstalaceOkno, ChangeWindowShowsAScriptOffersTheBackupAndStornoRunsNothing) {
   ComPtr<ScriptedVodovi> host = ScriptedVodovi::create();
+  host->recordForCorpus = false;  // made-up batches
   host->answer(ScriptedVodovi::exactly("SELECT DB_NAME()"), {{"n"}, {{Variant(std::string("Demo'DB"))}}});
   Davky davky;
   bool aBezSkriptu = true, panelVidet = false;
