@@ -390,7 +390,12 @@ void TplgAkcePrehledu::ActionNew() {
     FMemDataSet->NactiHodnotu("BlokovaniEditoru", Variant(FVodovi.EditorLockNumber()));
     UlozZaznam(t, "NULL", false);
     FZablokovano = true;
-    NactiRadek(t, FKlic);
+    try {
+      NactiRadek(t, FKlic);
+    } catch (...) {
+      ZrusEditaci(t);  // no locked half-made row stays behind
+      throw;
+    }
     FMemDataSet->NactiHodnotu("BlokovaniEditoru", Variant::null());
   }
   OtevriEditor();

@@ -165,6 +165,15 @@ TEST_F(EditaceNaHostu, EditCancelledOnlyReleasesTheLock) {
             (std::vector<std::vector<std::string>>{{"Druhý", "NULL", "NULL"}}));
 }
 
+TEST_F(EditaceNaHostu, SaveRefusedByTheTableLeavesTheRowUnchangedAndUnlocked) {
+  kroky = {{"Nazev", "nový"}, {"Kod", ""}};  // Kod is NOT NULL
+  auto akce = Akce();
+  EXPECT_THROW(akce->ActionEdit(), EPlgError);
+  EXPECT_EQ(host->batches().back(), "UPDATE TabTestEditace SET BlokovaniEditoru=NULL WHERE ID=2");
+  EXPECT_EQ(Radky("SELECT Kod,Nazev,BlokovaniEditoru FROM TabTestEditace WHERE ID=2"),
+            (std::vector<std::vector<std::string>>{{"B", "Druhý", "NULL"}}));
+}
+
 TEST_F(EditaceNaHostu, RowLockedByAnotherEditorOpensReadOnlyAndSaysSo) {
   settings.currentRecordKey = Variant(3);
   kroky = {{"Nazev", "nelze"}};
