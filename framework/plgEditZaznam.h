@@ -105,6 +105,8 @@ class TplgZdrojEditace {
   virtual bool FieldWasChanged(const TPlgPole& F) const = 0;
   // Loads the browse row of the key into the edited record (moving to another row).
   virtual void NactiRadekDoZaznamu(const Variant& klic) = 0;
+  // Shows the browse's rows again, positioned on the row saved last.
+  virtual void ObnovPrehled() = 0;
 };
 
 enum class TplgVysledekEditoru { OK, Storno };

@@ -78,6 +78,7 @@ class TplgAkcePrehledu : public TplgZdrojEditace {
   // TplgZdrojEditace: the field was changed since the row was loaded.
   bool FieldWasChanged(const TPlgPole& F) const override;
   void NactiRadekDoZaznamu(const Variant& klic) override;
+  void ObnovPrehled() override;
 
   // The first free number of the attribute within AMin..AMax (the host's
   // hp_NajdiPrvniVolny), -1 when there is none. An empty ATabulka is the
@@ -135,7 +136,6 @@ class TplgAkcePrehledu : public TplgZdrojEditace {
   void UlozZaznam(const TplgDefiniceTabulky& t, const std::string& blokovani, bool zmenaEditorem);
   void ZrusEditaci(const TplgDefiniceTabulky& t);
   void OtevriEditor();
-  void ObnovPrehled();
 
   Variant FKlic = Variant::null();  // the edited row's key once it is in the table
   bool FZablokovano = false;        // this editor holds the row's lock
