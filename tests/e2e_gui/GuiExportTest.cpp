@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QAction>
 #include <QMessageBox>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -291,5 +294,60 @@ TEST_F(GuiExport, PluginMenuOpensTheAboutAndTranslationsWindows) {
   EXPECT_FALSE(folderShown);
   EXPECT_EQ(memo, QStringLiteral("Plugin neobsahuje žádné hlášky!"));
   EXPECT_EQ(storno, QStringLiteral("Zavřít"));
+  EXPECT_EQ(err.str().find("Chyba"), std::string::npos) << err.str();
+}
+
+// Commands -1 and -3 from the menu of browse 871 open the plug-in's
+// installation window: Storno before the start changes nothing; -3 starts by
+// itself, its change windows run by themselves and the installation completes.
+TEST_F(GuiExport, PluginMenuOpensTheInstallationWindow) {
+  int status = -1;
+  sim({"init", (root_ / "gui.db").string(), "--demo", (root_ / "gui").string(), "--now", kNow}, &status);
+  ASSERT_EQ(status, 0);
+  const simhost::Invocation inv =
+      simhost::ParseCommandLine({"gui", (root_ / "gui.db").string(), "--now", kNow, "--plugin", kModule});
+  auto session = simhost::OpenHostDatabase(inv);
+  std::ostringstream out, err;
+  std::istringstream in;
+  simhost::ProgramStreams io{out, err, in, false, false};
+  simhost::HostMainWindow window(*session, inv, io);
+  window.show();
+  auto stavInstalace = [&] {
+    const tsql::BatchResult r = session->Execute("SELECT CAST(ZmenyOK AS INT), VerzePluginu FROM TabPluginInfo");
+    return r.lastResult && !r.lastResult->rows.empty()
+               ? r.lastResult->rows[0][0].asText() + " " + r.lastResult->rows[0][1].asText()
+               : std::string();
+  };
+  const std::string pred = stavInstalace();
+
+  QString prvni;
+  WhenModal([&](QWidget* m) {
+    prvni = m->objectName();
+    m->findChild<QPushButton*>(QStringLiteral("bStorno"))->click();
+  });
+  window.findChild<QAction*>(QStringLiteral("PluginCommand-1"))->trigger();
+  EXPECT_EQ(prvni, QStringLiteral("frmInstalace"));
+  EXPECT_EQ(stavInstalace(), pred);
+
+  // Executes "-3": every window seen while it runs, and the last label.
+  std::set<QString> videno;
+  QString posledni;
+  QTimer hlidka;
+  hlidka.setInterval(0);
+  QObject::connect(&hlidka, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && !w->objectName().isEmpty()) videno.insert(w->objectName());
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->objectName() == QLatin1String("frmInstalace"))
+        posledni = w->findChild<QLabel*>(QStringLiteral("LabelCoTestuji"))->text();
+  });
+  hlidka.start();
+  window.findChild<QAction*>(QStringLiteral("PluginCommand-3"))->trigger();
+  hlidka.stop();
+  EXPECT_TRUE(videno.count(QStringLiteral("frmInstalace")));
+  EXPECT_TRUE(videno.count(QStringLiteral("sqAlterForm")));
+  EXPECT_EQ(posledni, QStringLiteral("===  hotovo  ==="));
+  EXPECT_EQ(pred, "1 010020260226");
+  EXPECT_EQ(stavInstalace(), "1 010020260226");
   EXPECT_EQ(err.str().find("Chyba"), std::string::npos) << err.str();
 }
