@@ -359,6 +359,7 @@ int runInit(const Invocation& inv, ProgramStreams& io) {
         CreateHostSchema(session);
         runOrThrow(session, "COMMIT");
       }
+      session.Analyze();
     } catch (...) {
       // the temporary file goes with `target`: a half-made database would only mislead
       session.Execute("IF @@TRANCOUNT > 0 ROLLBACK");

@@ -1111,6 +1111,15 @@ Session::~Session() {
 
 BatchResult Session::Execute(const std::string& batch) { return impl_->Execute(batch); }
 
+void Session::Analyze() {
+  char* error = nullptr;
+  if (sqlite3_exec(impl_->db, "ANALYZE", nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error ? error : "unknown error";
+    sqlite3_free(error);
+    throw std::runtime_error("ANALYZE: " + message);
+  }
+}
+
 void Session::SetParameterization(bool on) {
   impl_->parameterize = on;
   impl_->batches.Clear();

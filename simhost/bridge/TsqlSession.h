@@ -86,6 +86,11 @@ class Session {
   HostContext& context();
   sqlite3* handle() const;
 
+  // Gathers the statistics by which SQLite chooses its indexes (ANALYZE): without
+  // them it takes an index on a column of a few values, such as a document kind,
+  // for a selective one and reads every document of the kind.
+  void Analyze();
+
   // Every distinct statement text executed through Execute, for the corpus test.
   static void EnableStatementLog(const std::string& file);
 
