@@ -158,6 +158,9 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   if (i != n) return std::nullopt;
   if (scale < 0 && !scaleUp(m, -scale)) return std::nullopt;
   if (scale < 0) scale = 0;
+  // At most 38 digits before the point, also after an exponent or rounding up a
+  // run of nines: 1e38 would print as 39 digits that no longer read back.
+  if (scale == 0 && m >= pow10(kMaxPow10)) return std::nullopt;
   Decimal d;
   d.mantissa_ = neg ? -m : m;
   d.scale_ = scale;

@@ -2,6 +2,9 @@
 # Builds the libFuzzer target of the T-SQL tokenizer, parser and exact decimals with
 # clang (AddressSanitizer and UndefinedBehaviorSanitizer on) and runs it for a bounded
 # time: scripts/fuzz.sh [SECONDS] (default 60). Any crash or sanitizer report fails.
+# The seed is fixed (FUZZ_SEED, default 1) so that a run repeats an earlier one and a
+# failure in a check is the code's and not the draw's; explore with other seeds by hand.
+# Inputs that once failed live in testing/fuzz/regressions and run every time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -29,7 +32,8 @@ done
 
 log="$out/fuzz.log"
 if "$out/sql-decimal-fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus" "$out/seeds" >"$log" 2>&1; then
+    -seed="${FUZZ_SEED:-1}" -print_final_stats=1 -artifact_prefix="$out/" \
+    "$out/corpus" "$out/seeds" "$root/testing/fuzz/regressions" >"$log" 2>&1; then
   grep -E "^(Done|stat::number_of_executed_units)" "$log" || true
 else
   tail -n 80 "$log"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <set>
 
 #include "simhost/bridge/SyntaxError.h"
@@ -81,6 +82,18 @@ class Parser {
   SyntaxError Unexpected() const {
     if (AtEnd()) return Error("Incorrect syntax near the end of the batch.");
     return Error("Incorrect syntax near '" + Cur().text + "'.");
+  }
+  // A whole number token within 0..max (a type length, an identity seed): "1.5",
+  // "1e3" or a run of digits too long for the target are errors, never a wrap or a throw
+  // of the standard library.
+  long long WholeNumber(long long max) {
+    if (Cur().kind != TokenKind::Number) throw Unexpected();
+    const std::string& t = Cur().text;
+    long long v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size() || v < 0 || v > max) throw Unexpected();
+    ++i_;
+    return v;
   }
   SyntaxError Unsupported(const std::string& what) const {
     return SyntaxError("Unsupported T-SQL construct: " + what, Cur().line, Cur().column, 40000);
@@ -174,12 +187,8 @@ class Parser {
       if (AcceptWord("MAX")) {
         a1 = -1;
       } else {
-        if (Cur().kind != TokenKind::Number) throw Unexpected();
-        a1 = std::stoi(toks_[i_++].text);
-        if (AcceptSym(",")) {
-          if (Cur().kind != TokenKind::Number) throw Unexpected();
-          a2 = std::stoi(toks_[i_++].text);
-        }
+        a1 = static_cast<int>(WholeNumber(2147483647));
+        if (AcceptSym(",")) a2 = static_cast<int>(WholeNumber(2147483647));
       }
       ExpectSym(")");
     }
@@ -1043,7 +1052,7 @@ class Parser {
         if (AcceptSym("(")) {
           if (Cur().kind != TokenKind::Number && !IsSym("-")) throw Unexpected();
           bool neg = AcceptSym("-");
-          c.identitySeed = std::stoll(toks_[i_++].text) * (neg ? -1 : 1);
+          c.identitySeed = WholeNumber(9223372036854775807LL) * (neg ? -1 : 1);
           ExpectSym(",");
           if (Cur().kind != TokenKind::Number || toks_[i_].text != "1")
             throw Unsupported("IDENTITY increment other than 1");

@@ -233,6 +233,10 @@ TEST_F(BatchRulesTest, ErrorsNameLineAndColumn) {
       {"SELECT 1\rSELECT STUFF(N'abc', 1, 1, N'x')", 40000, 2, 8, "function STUFF()"},
       {"DISABLE TRIGGER [et]]x] ON [TabCisOrg]", 3701, 1, 1, "\"et]x\""},
       {"ENABLE TRIGGER et_A ON TabNeni", 3701, 1, 1, "\"et_A\""},
+      // Sizes and seeds that are no whole number in range are syntax errors, not crashes.
+      {"CREATE TABLE #t (a NVARCHAR(99999999999999999999))", 102, 1, 29, "near '99999999999999999999'"},
+      {"CREATE TABLE #t (a NUMERIC(18, 2.5))", 102, 1, 32, "near '2.5'"},
+      {"CREATE TABLE #t (a INT IDENTITY(99999999999999999999, 1))", 102, 1, 33, "near '99999999999999999999'"},
   };
   for (const auto& c : cases) {
     auto r = session.Execute(c.batch);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,9 +43,10 @@ class EdifactExportOnHost : public ::testing::TestWithParam<int> {
     std::string name = std::string("formats_edifact_host_") + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    dir = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A fresh folder per run: two checkouts testing at once must not share it.
+    std::string pattern = (std::filesystem::temp_directory_path() / (name + ".XXXXXX")).string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
     std::ostringstream installation;
     simhost::PrepareDemoDatabase(
         session, dir.string(), 0,

@@ -44,7 +44,8 @@ TEST(Decimal, OverflowThrowsInsteadOfWrapping) {
   EXPECT_THROW(Decimal::fromDouble(1e39), std::overflow_error);
   EXPECT_THROW(Decimal::fromDouble(1e308), std::overflow_error);
   EXPECT_THROW(Decimal::divide(big, Decimal::parseOrThrow("0.001"), 0), std::overflow_error);
-  for (const char* outOfRange : {"1e39", "1e99999", "123456789012345678901234567890123456789"})
+  for (const char* outOfRange : {"1e39", "1e38", "-1e38", "10e37", "1e99999", "123456789012345678901234567890123456789",
+                                "99999999999999999999999999999999999999.5"})
     EXPECT_FALSE(Decimal::parse(outOfRange)) << outOfRange;
 }
 
