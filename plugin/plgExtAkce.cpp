@@ -3,20 +3,10 @@
 
 #include <vector>
 
-#include "export/pdmEATabDokladyZboziFaktury.h"
 #include "framework/plgFormat.h"
 #include "framework/plgKonfigBase.h"
 
 namespace {
-
-TplgExtAkceDef ExportFaktur() {
-  TplgExtAkceDef d;
-  d.BrowseID = 29;  // issued invoices (TabDokladyZbozi)
-  d.DMAkceClass = &TdmPlgEATabDokladyZboziFakVyd_Trida;
-  return d;
-}
-
-const TplgExtAkceDef ExtAkce[] = {TplgExtAkceDef{}, ExportFaktur()};
 
 std::string velkymi(std::string s) {
   for (char& c : s)
@@ -25,8 +15,6 @@ std::string velkymi(std::string s) {
 }
 
 }  // namespace
-
-std::span<const TplgExtAkceDef> plgExtAkceDefinice() { return ExtAkce; }
 
 PplgExtAkceDef plgExtAkceDef(std::size_t n) { return plgPrvek(plgExtAkceDefinice(), n); }
 
