@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -92,6 +93,35 @@ class EdifactOnHost : public ::testing::Test {
     return Run({"action", db_, "--browse", "29", "--action", "ExportEdiInvoices", "--current",
                 IdOf(documentNumbers.front()), "--marked", marked, "--now", kNow, "--answer",
                 "Exportovat označené doklady?=yes"});
+  }
+  // One document exported after another to a buyer: its result line, its file's
+  // exact bytes, the buyer's message counter and the document's export stamp.
+  struct ExportStep {
+    const char* document;
+    const char* file;
+    const std::vector<std::string>& segments;
+    const char* counter;
+  };
+  void ExpectExportedOneByOne(int cisloOrg, std::initializer_list<ExportStep> steps) {
+    for (const ExportStep& step : steps) {
+      SCOPED_TRACE(step.document);
+      const SimRun run = Export({step.document});
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      const std::filesystem::path file = edi_ / step.file;
+      EXPECT_NE(run.out.find(std::string("OK\t") + step.document + "\tExportováno jako soubor '" + file.string() + "'."),
+                std::string::npos)
+          << run.out;
+      const std::string bytes = Bytes(file);
+      EXPECT_EQ(bytes, Lines(step.segments));
+      EXPECT_TRUE(EdifactValid(bytes));
+      EXPECT_EQ(Value("SELECT e._EDIFV_NumMsg FROM TabCisOrg_EXT e INNER JOIN TabCisOrg o ON o.ID=e.ID "
+                      "WHERE o.CisloOrg=" + std::to_string(cisloOrg)),
+                step.counter);
+      EXPECT_EQ(Value(std::string("SELECT CONVERT(VARCHAR(19), e._DatumExpEDI, 120) FROM TabDokladyZbozi_EXT e "
+                                  "INNER JOIN TabDokladyZbozi d ON d.ID=e.ID WHERE d.ParovaciZnak=N'") +
+                      step.document + "'"),
+                "2027-01-04 07:05:00");
+    }
   }
   std::vector<std::filesystem::path> FilesWritten() const {
     std::vector<std::filesystem::path> files;

@@ -102,30 +102,7 @@ const std::vector<std::string> kD01BCreditNote = {
 TEST_F(EdifactOnHost, InvoiceD01BExportsInvoiceAndCreditNote) {
   Sql(InvoiceD01BData(301, 3));
 
-  struct Step {
-    const char* document;
-    const char* file;
-    const std::vector<std::string>& segments;
-    const char* counter;
-  };
-  for (const Step& step : {Step{"FE2600125", "301_00042_FE2600125.GlobInvoice", kD01BInvoice, "42"},
-                           Step{"DB2600010", "301_00043_DB2600010.GlobInvoice", kD01BCreditNote, "43"}}) {
-    SCOPED_TRACE(step.document);
-    const SimRun run = Export({step.document});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::filesystem::path file = edi_ / step.file;
-    EXPECT_NE(run.out.find(std::string("OK\t") + step.document + "\tExportováno jako soubor '" + file.string() + "'."),
-              std::string::npos)
-        << run.out;
-    const std::string bytes = Bytes(file);
-    EXPECT_EQ(bytes, Lines(step.segments));
-    EXPECT_TRUE(EdifactValid(bytes));
-    EXPECT_EQ(Value("SELECT e._EDIFV_NumMsg FROM TabCisOrg_EXT e INNER JOIN TabCisOrg o ON o.ID=e.ID WHERE o.CisloOrg=301"),
-              step.counter);
-    EXPECT_EQ(Value(std::string("SELECT CONVERT(VARCHAR(19), e._DatumExpEDI, 120) FROM TabDokladyZbozi_EXT e "
-                                "INNER JOIN TabDokladyZbozi d ON d.ID=e.ID WHERE d.ParovaciZnak=N'") +
-                    step.document + "'"),
-              "2027-01-04 07:05:00");
-  }
+  ExpectExportedOneByOne(301, {{"FE2600125", "301_00042_FE2600125.GlobInvoice", kD01BInvoice, "42"},
+                              {"DB2600010", "301_00043_DB2600010.GlobInvoice", kD01BCreditNote, "43"}});
   EXPECT_EQ(FilesWritten().size(), 2u);
 }

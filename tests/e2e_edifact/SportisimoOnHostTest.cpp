@@ -140,31 +140,8 @@ const std::vector<std::string> kSportisimoCreditNote = Join({
 TEST_F(EdifactOnHost, SportisimoExportsInvoiceAndCreditNote) {
   Sql(InvoiceD01BData(401, 4));
 
-  struct Step {
-    const char* document;
-    const char* file;
-    const std::vector<std::string>& segments;
-    const char* counter;
-  };
-  for (const Step& step : {Step{"FE2600125", "401_00042_FE2600125.GlobInvoice", kSportisimoInvoice, "42"},
-                           Step{"DB2600010", "401_00043_DB2600010.GlobInvoice", kSportisimoCreditNote, "43"}}) {
-    SCOPED_TRACE(step.document);
-    const SimRun run = Export({step.document});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::filesystem::path file = edi_ / step.file;
-    EXPECT_NE(run.out.find(std::string("OK\t") + step.document + "\tExportováno jako soubor '" + file.string() + "'."),
-              std::string::npos)
-        << run.out;
-    const std::string bytes = Bytes(file);
-    EXPECT_EQ(bytes, Lines(step.segments));
-    EXPECT_TRUE(EdifactValid(bytes));
-    EXPECT_EQ(Value("SELECT e._EDIFV_NumMsg FROM TabCisOrg_EXT e INNER JOIN TabCisOrg o ON o.ID=e.ID WHERE o.CisloOrg=401"),
-              step.counter);
-    EXPECT_EQ(Value(std::string("SELECT CONVERT(VARCHAR(19), e._DatumExpEDI, 120) FROM TabDokladyZbozi_EXT e "
-                                "INNER JOIN TabDokladyZbozi d ON d.ID=e.ID WHERE d.ParovaciZnak=N'") +
-                    step.document + "'"),
-              "2027-01-04 07:05:00");
-  }
+  ExpectExportedOneByOne(401, {{"FE2600125", "401_00042_FE2600125.GlobInvoice", kSportisimoInvoice, "42"},
+                              {"DB2600010", "401_00043_DB2600010.GlobInvoice", kSportisimoCreditNote, "43"}});
   EXPECT_EQ(FilesWritten().size(), 2u);
 }
 
