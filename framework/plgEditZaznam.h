@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,10 +99,21 @@ class TplgEditovanyZaznam {
   bool readOnly_ = false;
 };
 
+// What an editor shows of a column: its captions, hint and value list
+// (lines "value=caption" separated by CR; the value NULL stands for empty).
+struct TplgPopisAtributu {
+  std::string JmenoVerejne;
+  std::string JmenoVerejneZkr;
+  std::string Hint;
+  std::string Konverze;
+};
+
 // What an editor needs of the browse action that opened it.
 class TplgZdrojEditace {
  public:
   virtual ~TplgZdrojEditace() = default;
+  // The description of a column of the edited table, nullopt for an unknown one.
+  virtual std::optional<TplgPopisAtributu> PopisAtributu(const std::string& jmeno) const = 0;
   virtual bool FieldWasChanged(const TPlgPole& F) const = 0;
   // Loads the browse row of the key into the edited record (moving to another row).
   virtual void NactiRadekDoZaznamu(const Variant& klic) = 0;

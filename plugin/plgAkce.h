@@ -77,6 +77,7 @@ class TplgAkcePrehledu : public TplgZdrojEditace {
 
   // TplgZdrojEditace: the field was changed since the row was loaded.
   bool FieldWasChanged(const TPlgPole& F) const override;
+  std::optional<TplgPopisAtributu> PopisAtributu(const std::string& jmeno) const override;
   void NactiRadekDoZaznamu(const Variant& klic) override;
   void ObnovPrehled() override;
 

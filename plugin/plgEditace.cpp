@@ -220,6 +220,13 @@ bool TplgAkcePrehledu::FieldWasChanged(const TPlgPole& F) const {
   return FMemDataSet && FMemDataSet->FieldWasChanged(F);
 }
 
+std::optional<TplgPopisAtributu> TplgAkcePrehledu::PopisAtributu(const std::string& jmeno) const {
+  const auto it = FSetrideneAtributy.find(jmeno);
+  if (it == FSetrideneAtributy.end() || !it->second) return std::nullopt;
+  const TplgAtributTabulky& a = *it->second;
+  return TplgPopisAtributu{a.JmenoVerejne, a.JmenoVerejneZkr, a.Hint, a.Konverze};
+}
+
 void TplgAkcePrehledu::OnNovaVeta(TplgEditovanyZaznam&, bool&, bool) {}
 
 const TplgDefiniceTabulky& TplgAkcePrehledu::PripravZaznam(bool nova) {
@@ -301,9 +308,11 @@ void TplgAkcePrehledu::ZrusEditaci(const TplgDefiniceTabulky& t) {
 }
 
 void TplgAkcePrehledu::OtevriEditor() {
-  std::unique_ptr<TplgEditorZaznamu> editor = FPlgEditorClass->Vytvor(FVodovi, *this, *FMemDataSet);
-  FPlgEditor = editor.get();
+  std::unique_ptr<TplgEditorZaznamu> editor;
   try {
+    // An editor that cannot even be created (a browse without its definition) leaves no lock behind either.
+    editor = FPlgEditorClass->Vytvor(FVodovi, *this, *FMemDataSet);
+    FPlgEditor = editor.get();
     editor->ShowModal();
   } catch (...) {
     FPlgEditor = nullptr;

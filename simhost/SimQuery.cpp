@@ -135,6 +135,7 @@ HRESULT SimQuery::Next() {
     ++row_;
     atStart_ = false;
   }
+  if (onMove_) onMove_(*this);
   return S_OK;
 }
 
@@ -145,6 +146,7 @@ HRESULT SimQuery::Prior() {
     --row_;
     atEnd_ = false;
   }
+  if (onMove_) onMove_(*this);
   return S_OK;
 }
 
@@ -172,6 +174,12 @@ bool SimQuery::Locate(const std::string& column, const std::string& valueText) {
     }
   }
   return false;
+}
+
+Variant SimQuery::Value(const std::string& column) const {
+  const int index = columnIndex(column);
+  if (index < 0 || rows_.rows.empty() || static_cast<size_t>(index) >= rows_.rows[row_].size()) return Variant::null();
+  return rows_.rows[row_][index];
 }
 
 }  // namespace simhost

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "host/ComPtr.h"
 #include "host/ddPlugin_TLB.h"
@@ -32,6 +33,10 @@ class SimQuery final : public IHeQuery {
   // Positions the cursor on the first row whose column holds the value given
   // as text; false (position unchanged) when none does.
   bool Locate(const std::string& column, const std::string& valueText);
+  // Called after every Next and Prior (a browse cursor moves the browse's current row).
+  void OnMove(std::function<void(SimQuery&)> onMove) { onMove_ = std::move(onMove); }
+  // The current row's value of a column; Null when there is no row or column.
+  Variant Value(const std::string& column) const;
 
  private:
   explicit SimQuery(tsql::ResultSet rows);
@@ -44,6 +49,7 @@ class SimQuery final : public IHeQuery {
   size_t row_ = 0;
   bool atStart_ = true;
   bool atEnd_ = false;
+  std::function<void(SimQuery&)> onMove_;
 };
 
 }  // namespace simhost

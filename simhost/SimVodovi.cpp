@@ -364,8 +364,14 @@ HRESULT SimVodovi::BrowseCursor(IHeQuery** cursor) {
   tsql::BatchResult result;
   if (!execute("SELECT * FROM " + table, result)) return E_FAIL;
   ComPtr<IHeQuery> rows = SimQuery::Create(result.lastResult.value_or(tsql::ResultSet{}));
-  if (!settings_.currentRecordKey.isNullOrEmpty())
-    static_cast<SimQuery*>(rows.get())->Locate("ID", settings_.currentRecordKey.asText());
+  auto* browse = static_cast<SimQuery*>(rows.get());
+  if (!settings_.currentRecordKey.isNullOrEmpty()) browse->Locate("ID", settings_.currentRecordKey.asText());
+  // The cursor is the browse: moving it moves the browse's current row.
+  HostSettings* settings = &settings_;
+  browse->OnMove([settings](SimQuery& q) {
+    const Variant id = q.Value("ID");
+    if (!id.isNullOrEmpty()) settings->currentRecordKey = id;
+  });
   *cursor = rows.detach();
   return S_OK;
 }

@@ -1,0 +1,140 @@
+// The test-only table, its browse actions and its record editor with two frames.
+#include "testing/editace/TestEditace.h"
+
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+#include "plugin/plgExtAkce.h"
+#include "plugin/plgSpravce.h"
+
+namespace testeditace {
+
+std::string SqlTabulky(bool bezDefinice) {
+  std::string sql =
+      "IF OBJECT_ID(N'TabTestEditace') IS NULL\r"
+      "CREATE TABLE TabTestEditace(\rID INT IDENTITY(1,1) NOT NULL PRIMARY KEY,\rKod NVARCHAR(20) NOT NULL,\r"
+      "Nazev NVARCHAR(100) NULL,\rMnozstvi NUMERIC(19,6) NULL,\rAktivni BIT NOT NULL DEFAULT 1,\r"
+      "Poradi INT NOT NULL,\rCisloOrg INT NULL,\rIDKmenZbozi INT NULL,\rBlokovaniEditoru SMALLINT NULL,\r"
+      "DatZmeny DATETIME NULL,\rZmenil NVARCHAR(128) NULL)\r"
+      "IF NOT EXISTS(SELECT*FROM TabTestEditace)\rBEGIN\r"
+      "INSERT TabTestEditace(Kod,Nazev,Mnozstvi,Aktivni,Poradi)VALUES(N'A',N'První',1.5,1,10)\r"
+      "INSERT TabTestEditace(Kod,Nazev,Mnozstvi,Aktivni,Poradi)VALUES(N'B',N'Druhý',NULL,0,11)\r"
+      "INSERT TabTestEditace(Kod,Nazev,Mnozstvi,Aktivni,Poradi,BlokovaniEditoru)VALUES(N'C',N'Třetí',2,1,13,7)\r"
+      "END";
+  if (!bezDefinice)
+    sql +=
+        "\rIF NOT EXISTS(SELECT*FROM TabObecnyPrehled WHERE Cislo=500)\r"
+        "INSERT TabObecnyPrehled(Cislo,NazevSys,Nazev,HlavniTabulka)"
+        "VALUES(500,N'TestEditace',N'Testovací záznamy',N'TabTestEditace')";
+  return sql;
+}
+
+namespace {
+
+QLabel* Popisek(QWidget* rodic, const char* jmeno) {
+  auto* l = new QLabel(rodic);
+  l->setObjectName(QLatin1String(jmeno));
+  return l;
+}
+
+template <class T>
+T* Ovladac(QWidget* rodic, const char* jmeno) {
+  auto* o = new T(rodic);
+  o->setObjectName(QLatin1String(jmeno));
+  return o;
+}
+
+}  // namespace
+
+TFrameObecne::TFrameObecne(QWidget* parent) : TFramePLG(parent) {
+  setObjectName(QStringLiteral("FrameObecne"));
+  auto* f = new QFormLayout(this);
+  LabelKod = Popisek(this, "LabelKod");
+  EditKod = Ovladac<TDBEditHE>(this, "EditKod");
+  LabelNazev = Popisek(this, "LabelNazev");
+  EditNazev = Ovladac<TDBEditHE>(this, "EditNazev");
+  CheckAktivni = new TDBCheckBoxHe(QString(), this);
+  CheckAktivni->setObjectName(QStringLiteral("CheckAktivni"));
+  f->addRow(LabelKod, EditKod);
+  f->addRow(LabelNazev, EditNazev);
+  f->addRow(QString(), CheckAktivni);
+}
+
+void TFrameObecne::OnCreateEditForm() {
+  EditForm->SetLabelAndDBEdit(LabelKod, EditKod, "Kod");
+  EditForm->SetLabelAndDBEdit(LabelNazev, EditNazev, "Nazev");
+  EditForm->SetLabelAndDBEdit(nullptr, CheckAktivni, "Aktivni");
+}
+
+bool TFrameObecne::Validace() {
+  if (!TFramePLG::Validace() || Odmitnout) return false;
+  return EditForm->TestujVyplnenost(EditKod, EditForm->Zaznam().Pole("Kod"));
+}
+
+TFrameMnozstvi::TFrameMnozstvi(QWidget* parent) : TFramePLG(parent) {
+  setObjectName(QStringLiteral("FrameMnozstvi"));
+  auto* f = new QFormLayout(this);
+  LabelMnozstvi = Popisek(this, "LabelMnozstvi");
+  EditMnozstvi = Ovladac<TRxDBCalcEditHe>(this, "EditMnozstvi");
+  LabelPoradi = Popisek(this, "LabelPoradi");
+  EditPoradi = Ovladac<TDBEditHE>(this, "EditPoradi");
+  f->addRow(LabelMnozstvi, EditMnozstvi);
+  f->addRow(LabelPoradi, EditPoradi);
+}
+
+void TFrameMnozstvi::OnCreateEditForm() {
+  EditForm->SetLabelAndDBEdit(LabelMnozstvi, EditMnozstvi, "Mnozstvi");
+  EditForm->SetLabelAndDBEdit(LabelPoradi, EditPoradi, "Poradi");
+}
+
+TfrmTestEditor::TfrmTestEditor(QWidget* AOwner, const ::Vodovi& AVodovi, TplgZdrojEditace& AAkcePrehledu,
+                               TplgEditovanyZaznam& ADataSource)
+    : TfrmPlgEditor_Korvel(AOwner, AVodovi, AAkcePrehledu, ADataSource) {
+  setObjectName(QStringLiteral("frmTestEditor"));
+  setWindowTitle(QStringLiteral("Testovací záznam"));
+  PageControlEdit->setTabText(0, QStringLiteral("Obecné"));
+  auto* l1 = new QVBoxLayout(TabSheetEdit1);
+  FrameObecne = new TFrameObecne(TabSheetEdit1);
+  l1->addWidget(FrameObecne);
+  l1->addStretch();
+  TabSheetEdit2 = new QWidget(PageControlEdit);
+  TabSheetEdit2->setObjectName(QStringLiteral("TabSheetEdit2"));
+  PageControlEdit->addTab(TabSheetEdit2, QStringLiteral("Množství"));
+  auto* l2 = new QVBoxLayout(TabSheetEdit2);
+  FrameMnozstvi = new TFrameMnozstvi(TabSheetEdit2);
+  l2->addWidget(FrameMnozstvi);
+  l2->addStretch();
+}
+
+std::string TfrmTestEditor::DynamickyTitulek() {
+  if (NovaVeta()) return "Testovací záznam - nový";
+  const TPlgPole* kod = Zaznam().Pole("Kod");
+  return kod && !kod->JeNull() ? "Testovací záznam " + kod->EditText() : std::string();
+}
+
+const TplgEditorTrida& EditorTrida() {
+  static const TplgEditorTrida trida = plgEditorOknem<TfrmTestEditor>("TfrmTestEditor", "Testovací záznam");
+  return trida;
+}
+
+void SpustAkci(const Vodovi& vodovi, TAkce akce) {
+  TplgExtAkceDef def;
+  def.BrowseID = kCisloPrehledu;
+  def.EditorClass = &EditorTrida();
+  def.GUID_ActionNew = kGuidNovy;
+  def.GUID_ActionEdit = kGuidOprava;
+  // The host registry knows the browse while its action runs, as during a plug-in's Run.
+  plgSpravceVodoviu().PridejVodovi(vodovi);
+  struct Odhlaseni {
+    const Vodovi& v;
+    ~Odhlaseni() { plgSpravceVodoviu().OdeberVodovi(v); }
+  } odhlaseni{vodovi};
+  std::unique_ptr<TplgAkcePrehledu> a = plgCreateTab<TplgAkceVodoviPrehledu>(vodovi, def);
+  switch (akce) {
+    case TAkce::Novy: a->SpustAkci(kGuidNovy); break;
+    case TAkce::Oprava: a->SpustAkci(kGuidOprava); break;
+    case TAkce::Zruseni: a->ActionDelete(); break;
+  }
+}
+
+}  // namespace testeditace
