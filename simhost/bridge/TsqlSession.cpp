@@ -294,7 +294,7 @@ struct Session::Impl : FunctionHost {
   LruCache<CachedBatch> batches{16u << 20};
   LruCache<ShapeInfo> shapes{2u << 20};
   bool parameterize = true;  // literals as parameters (off: one translation per distinct text)
-  sqlite3_stmt* schemaProbe = nullptr;
+  sqlite3_stmt* schemaProbe[2] = {nullptr, nullptr};  // main and temp schema cookies
   long long schemaVersion = 0;
   long long sqliteSchemaSeen = -1;
   int trancount = 0;
@@ -383,19 +383,24 @@ struct Session::Impl : FunctionHost {
 
   // Another connection may have changed the schema since the last batch. Inside an open
   // transaction this connection reads one snapshot, and its own changes are noted as it makes them.
+  // The schema cookies are read by plain PRAGMA statements kept prepared: the pragma_schema_version
+  // table function would prepare two statements of its own at every batch.
   void CheckExternalSchemaChange() {
     if (sqliteSchemaSeen >= 0 && sqlite3_txn_state(db, nullptr) != SQLITE_TXN_NONE) return;
-    if (!schemaProbe &&
-        sqlite3_prepare_v3(db, "SELECT (SELECT schema_version FROM pragma_schema_version) * 1000003 + "
-                               "(SELECT schema_version FROM temp.pragma_schema_version)", -1, SQLITE_PREPARE_PERSISTENT,
-                           &schemaProbe, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(schemaProbe);
-      schemaProbe = nullptr;
-    }
     long long v = 0;
-    if (schemaProbe) {
-      if (sqlite3_step(schemaProbe) == SQLITE_ROW) v = sqlite3_column_int64(schemaProbe, 0);
-      sqlite3_reset(schemaProbe);
+    for (int i = 0; i < 2; ++i) {
+      sqlite3_stmt*& probe = schemaProbe[i];
+      if (!probe && sqlite3_prepare_v3(db, i == 0 ? "PRAGMA main.schema_version" : "PRAGMA temp.schema_version", -1,
+                                       SQLITE_PREPARE_PERSISTENT, &probe, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(probe);
+        probe = nullptr;
+      }
+      long long cookie = 0;
+      if (probe) {
+        if (sqlite3_step(probe) == SQLITE_ROW) cookie = sqlite3_column_int64(probe, 0);
+        sqlite3_reset(probe);
+      }
+      v = v * 1000003 + cookie;
     }
     if (v != sqliteSchemaSeen) {
       sqliteSchemaSeen = v;
@@ -1105,7 +1110,7 @@ Session::Session(const std::string& path, HostContext context) : impl_(std::make
 Session::~Session() {
   impl_->batches.Clear();
   impl_->shapes.Clear();
-  sqlite3_finalize(impl_->schemaProbe);
+  for (sqlite3_stmt* probe : impl_->schemaProbe) sqlite3_finalize(probe);
   sqlite3_close_v2(impl_->db);
 }
 
