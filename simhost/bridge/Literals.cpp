@@ -102,21 +102,33 @@ LiteralContext::~LiteralContext() { tCurrent = previous_; }
 LiteralContext* LiteralContext::Current() { return tCurrent; }
 
 LiteralPin* LiteralContext::Find(int slot) {
-  for (auto& p : pins)
-    if (p.slot == slot) return &p;
-  return nullptr;
+  size_t at = static_cast<size_t>(slot);
+  return at < pinIndex_.size() && pinIndex_[at] >= 0 ? &pins[static_cast<size_t>(pinIndex_[at])] : nullptr;
+}
+
+// Slots are looked up by index: a batch may hold thousands of literals (an IN list of keys).
+void LiteralContext::Pin(const Expr& e, const SqlType& type) {
+  size_t at = static_cast<size_t>(e.slot);
+  if (at >= pinIndex_.size()) {
+    pinIndex_.resize(at + 1, -1);
+    parameterKnown_.resize(at + 1, false);
+  }
+  pinIndex_[at] = static_cast<int>(pins.size());
+  pins.push_back({e.slot, e.kind, e.negative, e.unicode, false, e.pos, type, {}});
 }
 
 Typed LiteralContext::Literal(const Expr& e) {
   if (e.slot < 0 || !literals_) return LiteralTyped(e.kind, e.text, e.unicode, e.pos);
   Typed t = literals_->Of(e.slot, e.kind, e.negative, e.unicode, e.pos);
-  if (!Find(e.slot)) pins.push_back({e.slot, e.kind, e.negative, e.unicode, false, e.pos, t.type, {}});
+  if (!Find(e.slot)) Pin(e, t.type);
+  size_t at = static_cast<size_t>(e.slot);
   if (parameterize_) {
     t.sql = LiteralParameterName(e.slot);
     t.slot = e.slot;
-    bool known = false;
-    for (const auto& p : parameters) known = known || p.slot == e.slot;
-    if (!known) parameters.push_back({e.slot, e.kind, e.negative, e.unicode, e.pos});
+    if (!parameterKnown_[at]) {
+      parameterKnown_[at] = true;
+      parameters.push_back({e.slot, e.kind, e.negative, e.unicode, e.pos});
+    }
   }
   return t;
 }
@@ -131,10 +143,7 @@ void LiteralContext::PinValue(int slot) {
 
 std::string LiteralContext::TextOf(const Expr& e) {
   if (e.slot < 0 || !literals_) return e.text;
-  if (!Find(e.slot)) {
-    Typed t = literals_->Of(e.slot, e.kind, e.negative, e.unicode, e.pos);
-    pins.push_back({e.slot, e.kind, e.negative, e.unicode, false, e.pos, t.type, {}});
-  }
+  if (!Find(e.slot)) Pin(e, literals_->Of(e.slot, e.kind, e.negative, e.unicode, e.pos).type);
   PinValue(e.slot);
   return literals_->Text(e.slot, e.negative);
 }

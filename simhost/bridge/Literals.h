@@ -77,6 +77,9 @@ class LiteralContext {
 
  private:
   LiteralPin* Find(int slot);
+  void Pin(const Expr& e, const SqlType& type);
+  std::vector<int> pinIndex_;         // by slot: index in `pins`, -1 when not pinned
+  std::vector<bool> parameterKnown_;  // by slot: in `parameters` already
   RunLiterals* literals_;
   bool parameterize_;
   LiteralContext* previous_;

@@ -414,6 +414,10 @@ struct Session::Impl : FunctionHost {
   static void PlanBinds(Translation& t, const std::vector<LiteralParameter>& literals) {
     int n = sqlite3_bind_parameter_count(t.stmt);
     t.binds.assign(static_cast<size_t>(n), BindSlot{});
+    // by name, worked out once: a batch may hold thousands of literals (an IN list of keys)
+    std::unordered_map<std::string, const LiteralParameter*> byName;
+    byName.reserve(literals.size());
+    for (const auto& l : literals) byName[LiteralParameterName(l.slot)] = &l;
     for (int i = 1; i <= n; ++i) {
       const char* name = sqlite3_bind_parameter_name(t.stmt, i);
       std::string p = name ? name : "";
@@ -425,11 +429,10 @@ struct Session::Impl : FunctionHost {
       else if (p == ":sys_scope_identity") b.kind = BindSlot::Kind::ScopeIdentity;
       else {
         b.variable = p;
-        for (const auto& l : literals)
-          if (LiteralParameterName(l.slot) == p) {
-            b.kind = BindSlot::Kind::Literal;
-            b.literal = l;
-          }
+        if (auto it = byName.find(p); it != byName.end()) {
+          b.kind = BindSlot::Kind::Literal;
+          b.literal = *it->second;
+        }
       }
     }
   }

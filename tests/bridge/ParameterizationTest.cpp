@@ -36,6 +36,13 @@ class ParameterizationTest : public BridgeTest {
   tsql::Session on, off;
 };
 
+// "SELECT ID FROM T WHERE ID IN (NULL,first,first+3,...)": a browse's marked keys, thousands of literals.
+std::string KeyList(int first, int count) {
+  std::string text = "SELECT ID FROM T WHERE ID IN (NULL";
+  for (int i = 0; i < count; ++i) text += "," + std::to_string(first + 3 * i);
+  return text + ") ORDER BY ID";
+}
+
 TEST_F(ParameterizationTest, EveryTextAnswersAsWhenTranslatedAlone) {
   const ShapeCase cases[] = {
       {"integer key, int and bigint", {"SELECT ID, Nazev FROM T WHERE ID = 5", "SELECT ID, Nazev FROM T WHERE ID = 2",
@@ -58,6 +65,7 @@ TEST_F(ParameterizationTest, EveryTextAnswersAsWhenTranslatedAlone) {
                          "SELECT CONVERT(NVARCHAR(30), Datum, 112) FROM T ORDER BY ID"}},
       {"type lengths stay part of the shape", {"SELECT CAST(Nazev AS NVARCHAR(2)) FROM T ORDER BY ID",
                                                "SELECT CAST(Nazev AS NVARCHAR(4)) FROM T ORDER BY ID"}},
+      {"long IN list, each key its own value", {KeyList(-1000, 1500), KeyList(-998, 1500)}},
       {"IN list and LIKE", {"SELECT ID FROM T WHERE ID IN (1, 5) AND Nazev LIKE N'%a%' ORDER BY ID",
                             "SELECT ID FROM T WHERE ID IN (2, 7) AND Nazev LIKE N'B%' ORDER BY ID"}},
       {"stored text longer than its column", {"INSERT INTO T (ID, Nazev) VALUES (10, N'krátký')\nSELECT Nazev FROM T WHERE ID = 10",
