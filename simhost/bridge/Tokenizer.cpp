@@ -9,8 +9,23 @@
 namespace tsql::detail {
 namespace {
 
-bool IsWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '#' || c >= 0x80; }
-bool IsWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '#' || c == '$' || c >= 0x80; }
+// Character classes by table: the tokenizer sees every byte of every batch.
+constexpr unsigned char kWordStart = 1, kWordChar = 2;
+struct CharClasses {
+  unsigned char of[256] = {};
+  constexpr CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      bool digit = c >= '0' && c <= '9';
+      if (letter || c == '_' || c == '#' || c >= 0x80) of[c] |= kWordStart;
+      if (letter || digit || c == '_' || c == '#' || c == '$' || c >= 0x80) of[c] |= kWordChar;
+    }
+  }
+};
+constexpr CharClasses kClasses;
+
+bool IsWordStart(unsigned char c) { return kClasses.of[c] & kWordStart; }
+bool IsWordChar(unsigned char c) { return kClasses.of[c] & kWordChar; }
 
 class Scanner {
  public:
@@ -18,22 +33,21 @@ class Scanner {
 
   std::vector<Token> Run() {
     std::vector<Token> out;
+    out.reserve(s_.size() / 4 + 1);
     for (;;) {
       SkipSpaceAndComments();
-      Token t;
+      Token& t = out.emplace_back();  // filled in place
       t.line = line_;
       t.column = column_;
       t.offset = pos_;
       if (pos_ >= s_.size()) {
         t.kind = TokenKind::End;
         t.endOffset = pos_;
-        out.push_back(t);
         return out;
       }
       Scan(t);
       t.endOffset = pos_;
       if (t.kind == TokenKind::String || t.kind == TokenKind::Number || t.kind == TokenKind::Binary) t.literal = literals_++;
-      out.push_back(std::move(t));
     }
   }
 
@@ -54,11 +68,25 @@ class Scanner {
     }
   }
 
+  // Takes the characters from the current one while `keep` holds (never a line break) into `into`.
+  template <class Keep>
+  void TakeWhile(std::string& into, Keep keep) {
+    size_t start = pos_;
+    while (pos_ < s_.size() && keep(static_cast<unsigned char>(s_[pos_]))) {
+      if ((static_cast<unsigned char>(s_[pos_]) & 0xC0) != 0x80) ++column_;
+      ++pos_;
+    }
+    into.append(s_, start, pos_ - start);
+  }
+
   void SkipSpaceAndComments() {
     for (;;) {
       if (pos_ >= s_.size()) return;
       char c = Peek();
-      if (std::isspace(static_cast<unsigned char>(c))) {
+      if (c == ' ' || c == '\t') {
+        ++pos_;
+        ++column_;
+      } else if (std::isspace(static_cast<unsigned char>(c))) {
         Advance();
       } else if (c == '-' && Peek(1) == '-') {
         while (pos_ < s_.size() && Peek() != '\r' && Peek() != '\n') Advance();
@@ -144,10 +172,7 @@ class Scanner {
     }
     if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(Peek(1))))) {
       t.kind = TokenKind::Number;
-      while (std::isdigit(static_cast<unsigned char>(Peek())) || Peek() == '.') {
-        t.text += Peek();
-        Advance();
-      }
+      TakeWhile(t.text, [](unsigned char ch) { return std::isdigit(ch) || ch == '.'; });
       if ((Peek() == 'e' || Peek() == 'E') &&
           (std::isdigit(static_cast<unsigned char>(Peek(1))) ||
            ((Peek(1) == '+' || Peek(1) == '-') && std::isdigit(static_cast<unsigned char>(Peek(2)))))) {
@@ -170,25 +195,19 @@ class Scanner {
         t.text += '@';
         Advance();
       }
-      while (IsWordChar(static_cast<unsigned char>(Peek())) || Peek() == '@') {
-        t.text += Peek();
-        Advance();
-      }
+      TakeWhile(t.text, [](unsigned char ch) { return IsWordChar(ch) || ch == '@'; });
       return;
     }
     if (IsWordStart(c)) {
       t.kind = TokenKind::Word;
-      while (pos_ < s_.size() && IsWordChar(static_cast<unsigned char>(Peek()))) {
-        t.text += Peek();
-        Advance();
-      }
+      TakeWhile(t.text, IsWordChar);
       return;
     }
     static const char* const kTwoChar[] = {"<>", "!=", "<=", ">=", "!<", "!>", "::", "+=", "-=", "*=", "/="};
     for (const char* op : kTwoChar) {
       if (Peek() == op[0] && Peek(1) == op[1]) {
         t.kind = TokenKind::Symbol;
-        t.text = op;
+        t.text.assign(op, 2);
         Advance();
         Advance();
         return;

@@ -226,6 +226,7 @@ class LruCache {
 // The cache key of a token stream with every literal left out (kept: its kind).
 std::string ShapeOf(const std::vector<Token>& tokens) {
   std::string key;
+  key.reserve(tokens.empty() ? 0 : tokens.back().endOffset + 2 * tokens.size());
   for (const auto& t : tokens) {
     if (t.kind == TokenKind::End) break;
     key += static_cast<char>('a' + static_cast<int>(t.kind));
