@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "host/PlgError.h"
 
@@ -233,10 +234,17 @@ std::string TransliterateToAscii(const std::string& text) {
   if (IsAscii(text)) return text;
   const icu::Transliterator* t = AsciiTransliterator();
   if (!t) return text;  // without ICU's data every such character keeps its fallback
+  // The same names and addresses come in every document of a buyer, and ICU's rules
+  // cost far more than a lookup: results are kept per thread, a bounded number of them.
+  thread_local std::unordered_map<std::string, std::string> seen;
+  if (auto it = seen.find(text); it != seen.end()) return it->second;
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
   t->transliterate(u);
   std::string out;
   u.toUTF8String(out);
+  constexpr size_t kKept = 4096;
+  if (seen.size() >= kKept) seen.clear();
+  seen.emplace(text, out);
   return out;
 }
 

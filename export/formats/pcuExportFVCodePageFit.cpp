@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "export/PomFunk.h"
 #include "export/PomFunkPlg.h"
@@ -70,10 +71,9 @@ std::string AsciiForm(const std::string& character, CodePageProbe& probe, TFitTa
 
 }  // namespace
 
-std::string FitToCodePage(const std::string& text, const std::string& codePage, TFitTarget target) {
-  bool ascii = true;
-  for (unsigned char c : text) ascii = ascii && c < 0x80;
-  if (ascii) return text;
+namespace {
+
+std::string Fit(const std::string& text, const std::string& codePage, TFitTarget target) {
   CodePageProbe probe(codePage);
   const std::string composed = ComposeLetters(text);
   std::string out;
@@ -94,5 +94,26 @@ std::string FitToCodePage(const std::string& text, const std::string& codePage, 
     std::string form = AsciiForm(character, probe, target);
     out += form.empty() ? std::string("??") : form;
   }
+  return out;
+}
+
+}  // namespace
+
+std::string FitToCodePage(const std::string& text, const std::string& codePage, TFitTarget target) {
+  bool ascii = true;
+  for (unsigned char c : text) ascii = ascii && c < 0x80;
+  if (ascii) return text;
+  // The same names and addresses come in every document of a buyer, and each character
+  // costs a conversion probe: results are kept per thread, a bounded number of them.
+  thread_local std::unordered_map<std::string, std::string> seen;
+  std::string key = codePage;
+  key += '\0';
+  key += target == TFitTarget::Edifact ? 'E' : 'F';
+  key += text;
+  if (auto it = seen.find(key); it != seen.end()) return it->second;
+  std::string out = Fit(text, codePage, target);
+  constexpr size_t kKept = 4096;
+  if (seen.size() >= kKept) seen.clear();
+  seen.emplace(std::move(key), out);
   return out;
 }
