@@ -83,8 +83,8 @@ std::vector<long long> IssuedDocuments(const fs::path& db) {
 
 // ---------------------------------------------------------------- the floor
 // Native prepared statements equivalent to the plug-in's per-document reads,
-// the message written as temporary file + fsync + rename in the buyer's
-// folder, and the buyer's counter and the document's stamp updated in one
+// the message written as temporary file + fsync + rename + folder fsync in the
+// buyer's folder, and the buyer's counter and the document's stamp updated in one
 // transaction per document.
 
 class Statement {
@@ -247,6 +247,10 @@ int RunFloor(const std::string& dbPath, const std::string& idsFile, const std::s
       stampInsert.Done(sqlite3_step(si));
     }
     if (std::rename(temp.c_str(), target.c_str()) != 0) throw std::runtime_error("floor: cannot rename " + temp);
+    // The new name on the disk before the database records it, as the export must.
+    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd < 0 || fsync(dirFd) != 0) throw std::runtime_error("floor: cannot sync the folder " + dir);
+    close(dirFd);
     Exec(db, "COMMIT");
     ++written;
   }
