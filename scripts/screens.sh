@@ -10,7 +10,8 @@
 # window after a download from a local translation portal this script starts
 # on the loopback address (no network), and the installation window (command
 # -1) during its run and at its end with the SQL change window and one of its
-# scripts.
+# scripts; then, with --test-browse, the test browse over the test-only table
+# and the record editor of its first row with both of its pages.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VODOVI_BUILD_DIR:-"$root/build"}
@@ -47,6 +48,9 @@ run_gui() { QT_QPA_PLATFORM=offscreen "$sim" gui "$@"; }
 # From the work folder: the save dialog shows the demo's files, not the caller's.
 (cd "$work" && run_gui "$work/demo.db" --now "$now" --screenshots "$out" \
   --answer "password=$portal_password" --answer "folder=$work/jazyky" </dev/null)
+
+# The record editor: the test browse the option adds to the same database.
+(cd "$work" && run_gui "$work/demo.db" --now "$now" --test-browse --screenshots "$out" </dev/null)
 
 # The format choice belongs to one own company only: a second database where
 # the own company is that one, with a single Škoda document marked.

@@ -44,11 +44,14 @@ const std::vector<CommandSpec> kCommands = {
      "attributes (caption, system name, type, value and its meaning from the value list);\n"
      "--set changes them after checking every value against the attribute's type and value\n"
      "list (NAME= or NAME=NULL clears). Nothing is written when one value is refused."},
-    {"gui", "DB [--screenshots DIR]",
+    {"gui", "DB [--screenshots DIR] [--test-browse]",
      "The host's main window over the database (needs a display, or QT_QPA_PLATFORM=offscreen):\n"
      "browse 29 with marking and its external actions, the plug-in commands of browse 871,\n"
      "the organisations' user attributes; the plug-in's own windows appear over it.\n"
-     "--screenshots DIR drives the windows once and saves a PNG of each into DIR."},
+     "--screenshots DIR drives the windows once and saves a PNG of each into DIR.\n"
+     "--test-browse adds a test browse over the test-only table TabTestEditace (created in the\n"
+     "database when missing) with New (F2), Edit (Enter) and Delete (Del), which open the\n"
+     "framework's record editor; with --screenshots only that browse and its editor are shot."},
 };
 
 // `commands`: the subcommands that take the option; empty = every one.
@@ -75,6 +78,7 @@ const std::vector<OptionSpec> kOptions = {
     {"--attachment", "PATH", {"action"}, "the Škoda archive's attachment"},
     {"--set", "NAME=VALUE", {"org"}, "set a user attribute of the organisation (repeatable)"},
     {"--screenshots", "DIR", {"gui"}, "drive the windows once and save a PNG of each into DIR"},
+    {"--test-browse", nullptr, {"gui"}, "add the test browse over TabTestEditace with its record editor"},
     {"--plugin", "PATH", {}, "plug-in module (default: its registration record)"},
     {"--now", "YYYY-MM-DDTHH:MM[:SS]", {}, "the host's clock (GETDATE())"},
     {"--user", "NAME", {}, "the login (SUSER_SNAME())"},
@@ -370,6 +374,7 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
       if (eq == std::string::npos || eq == 0) throw UsageError("--set needs NAME=VALUE, not '" + v + "'", cmd);
       inv.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (name == "--screenshots") inv.screenshotDirectory = v;
+    else if (name == "--test-browse") inv.testBrowse = true;
     else if (name == "--plugin") inv.pluginPath = v;
     else if (name == "--now") {
       inv.now = DateTime::parse(v);

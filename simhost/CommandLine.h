@@ -53,6 +53,7 @@ struct Invocation {
   std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order
   // gui
   std::optional<std::string> screenshotDirectory;
+  bool testBrowse = false;  // gui: the test browse over the test-only table TabTestEditace
   // common
   std::string pluginPath;
   std::optional<DateTime> now;

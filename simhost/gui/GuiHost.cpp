@@ -24,6 +24,7 @@
 #include "simhost/bridge/TsqlSession.h"
 #include "simhost/gui/HostMainWindow.h"
 #include "simhost/gui/OrganizationPage.h"
+#include "simhost/gui/TestBrowsePage.h"
 
 namespace simhost {
 
@@ -52,6 +53,11 @@ class Tour {
     window_.show();
     window_.raise();
     QApplication::processEvents();
+
+    if (window_.TestBrowse) {
+      testBrowse();
+      return result_;
+    }
 
     window_.MarkAll();
     shoot(&window_, "01-hlavni-okno-oznacene-doklady");
@@ -115,6 +121,40 @@ class Tour {
       QTimer::singleShot(0, box, [box] { box->defaultButton() ? box->defaultButton()->click() : box->accept(); });
     }
     return true;
+  }
+
+  // The test browse and the record editor of its first row: both pages of
+  // the editor, then Storno (nothing changed, nothing asked).
+  void testBrowse() {
+    TestBrowsePage& page = *window_.TestBrowse;
+    window_.Pages->setCurrentWidget(&page);
+    page.SelectRow(1);
+    shoot(&window_, "16-testovaci-prehled");
+    bool seen = false;
+    commandActive_ = true;
+    std::function<void()> poll;
+    poll = [this, &poll, &seen] {
+      if (!commandActive_) return;
+      QTimer::singleShot(20, &window_, [&poll] { poll(); });
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || answered_.contains(modal)) return;
+      if (closeUnexpectedMessage(modal, "Editor záznamu")) return;
+      if (modal->objectName() != QLatin1String("frmTestEditor")) return;
+      answered_.insert(modal);
+      seen = true;
+      shoot(modal, "17-editor-zaznamu");
+      if (auto* pages = modal->findChild<QTabWidget*>(QStringLiteral("PageControlEdit"))) {
+        pages->setCurrentIndex(1);
+        shoot(modal, "18-editor-zaznamu-mnozstvi");
+      }
+      if (auto* storno = modal->findChild<QPushButton*>(QStringLiteral("ButtonStorno")))
+        QTimer::singleShot(0, storno, [storno] { storno->click(); });
+    };
+    QTimer::singleShot(0, &window_, [&poll] { poll(); });
+    page.RunEdit();
+    commandActive_ = false;
+    QApplication::processEvents();
+    if (!seen && result_.error.isEmpty()) result_.error = QStringLiteral("editor záznamu se neukázal");
   }
 
   // The About window (-2): its information page and its logo page.

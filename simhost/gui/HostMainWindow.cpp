@@ -19,6 +19,7 @@
 #include "simhost/PluginSession.h"
 #include "simhost/bridge/TsqlSession.h"
 #include "simhost/gui/OrganizationPage.h"
+#include "simhost/gui/TestBrowsePage.h"
 
 namespace simhost {
 
@@ -93,6 +94,10 @@ HostMainWindow::HostMainWindow(tsql::Session& session, const Invocation& inv, Pr
   Pages->addTab(Browse, QStringLiteral("Vydané faktury a dobropisy (přehled 29)"));
   Organizations = new OrganizationPage(session_, Pages);
   Pages->addTab(Organizations, QStringLiteral("Organizace – atributy"));
+  if (inv.testBrowse) {
+    TestBrowse = new TestBrowsePage(session_, inv, io, *dialogs_, Pages);
+    Pages->addTab(TestBrowse, QStringLiteral("Testovací přehled (TabTestEditace)"));
+  }
   setCentralWidget(Pages);
 
   QMenu* browseMenu = menuBar()->addMenu(QStringLiteral("&Přehled"));

@@ -26,6 +26,7 @@ class Session;
 namespace simhost {
 
 class OrganizationPage;
+class TestBrowsePage;
 
 // One external action of a browse as TabExtKom registers it.
 struct BrowseAction {
@@ -56,6 +57,7 @@ class HostMainWindow : public QMainWindow {
   QTabWidget* Pages = nullptr;
   QTableWidget* Browse = nullptr;
   OrganizationPage* Organizations = nullptr;
+  TestBrowsePage* TestBrowse = nullptr;  // with --test-browse only
   QMenu* ActionsMenu = nullptr;
   QMenu* PluginMenu = nullptr;
 

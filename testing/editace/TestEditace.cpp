@@ -21,6 +21,14 @@ std::string SqlTabulky(bool bezDefinice) {
       "INSERT TabTestEditace(Kod,Nazev,Mnozstvi,Aktivni,Poradi)VALUES(N'B',N'Druhý',NULL,0,11)\r"
       "INSERT TabTestEditace(Kod,Nazev,Mnozstvi,Aktivni,Poradi,BlokovaniEditoru)VALUES(N'C',N'Třetí',2,1,13,7)\r"
       "END";
+  // The columns' captions, as the host keeps them for its own tables.
+  const std::pair<const char*, const char*> popisy[] = {
+      {"Kod", "Kód"},        {"Nazev", "Název"},   {"Mnozstvi", "Množství"},          {"Aktivni", "Aktivní"},
+      {"Poradi", "Pořadí"}, {"CisloOrg", "Organizace"}, {"IDKmenZbozi", "Kmenová karta"}};
+  for (const auto& [sloupec, popis] : popisy)
+    sql += std::string("\rIF NOT EXISTS(SELECT*FROM TabUzivAtr WHERE NazevTabulkySys=N'TabTestEditace' AND NazevAtrSys=N'") +
+           sloupec + "')\rINSERT TabUzivAtr(NazevTabulkySys,NazevAtrSys,NazevAtrVer,Externi)VALUES(N'TabTestEditace',N'" +
+           sloupec + "',N'" + popis + "',0)";
   if (!bezDefinice)
     sql +=
         "\rIF NOT EXISTS(SELECT*FROM TabObecnyPrehled WHERE Cislo=500)\r"

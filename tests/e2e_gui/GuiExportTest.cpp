@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTest>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,8 @@
 #include "simhost/bridge/TsqlSession.h"
 #include "simhost/gui/HostMainWindow.h"
 #include "simhost/gui/OrganizationPage.h"
+#include "simhost/gui/TestBrowsePage.h"
+#include "testing/editace/TestEditace.h"
 
 namespace fs = std::filesystem;
 
@@ -351,3 +354,77 @@ TEST_F(GuiExport, PluginMenuOpensTheInstallationWindow) {
   EXPECT_EQ(stavInstalace(), "1 010020260226");
   EXPECT_EQ(err.str().find("Chyba"), std::string::npos) << err.str();
 }
+
+namespace {
+
+// Typed into a styled edit of the active editor and left with Tab, which writes the field.
+void Napis(QWidget* editor, QLineEdit* e, const QString& text) {
+  editor->activateWindow();
+  QTest::qWaitForWindowActive(editor);
+  e->setFocus();
+  e->selectAll();
+  e->insert(text);
+  QTest::keyClick(e, Qt::Key_Tab);
+}
+
+// The window host with --test-browse: the test browse's New, Edit and Delete
+// open the framework's record editor over the test-only table, and the
+// browse shows what they saved.
+TEST_F(GuiExport, TestBrowseEditsItsRowsThroughTheRecordEditor) {
+  int status = -1;
+  sim({"init", (root_ / "test.db").string(), "--now", kNow}, &status);
+  ASSERT_EQ(status, 0);
+  const simhost::Invocation inv =
+      simhost::ParseCommandLine({"gui", (root_ / "test.db").string(), "--now", kNow, "--test-browse"});
+  auto session = simhost::OpenHostDatabase(inv);
+  std::ostringstream out, err;
+  std::istringstream in;
+  simhost::ProgramStreams io{out, err, in, false, false};
+  simhost::HostMainWindow window(*session, inv, io);
+  window.show();
+  ASSERT_NE(window.TestBrowse, nullptr);
+  simhost::TestBrowsePage& page = *window.TestBrowse;
+  window.Pages->setCurrentWidget(&page);
+  ASSERT_EQ(page.Table->rowCount(), 3);
+  const auto bunka = [&page](int row, int column) { return page.Table->item(row, column)->text(); };
+
+  ASSERT_TRUE(page.SelectRow(2));
+  QString titulek;
+  WhenModal([&](QWidget* m) {
+    auto* e = dynamic_cast<testeditace::TfrmTestEditor*>(m);
+    ASSERT_NE(e, nullptr) << m->objectName().toStdString();
+    titulek = e->windowTitle();
+    Napis(e, e->FrameObecne->EditNazev, QStringLiteral("Opraveno v okně"));
+    e->ButtonOK->click();
+  });
+  page.EditAction->trigger();
+  EXPECT_EQ(titulek, QStringLiteral("Testovací záznam B"));
+  EXPECT_EQ(bunka(1, 2), QStringLiteral("Opraveno v okně"));
+  EXPECT_FALSE(bunka(1, 9).isEmpty()) << "the login that changed it";
+
+  WhenModal([&](QWidget* m) {
+    auto* e = dynamic_cast<testeditace::TfrmTestEditor*>(m);
+    ASSERT_NE(e, nullptr);
+    Napis(e, e->FrameObecne->EditKod, QStringLiteral("N"));
+    e->PageControlEdit->setCurrentIndex(1);
+    Napis(e, e->FrameMnozstvi->EditPoradi, QStringLiteral("20"));
+    e->ButtonOK->click();
+  });
+  page.NewAction->trigger();
+  ASSERT_EQ(page.Table->rowCount(), 4);
+  EXPECT_EQ(page.Table->currentRow(), 3) << "the browse stands on the new row";
+  EXPECT_EQ(bunka(3, 1), QStringLiteral("N"));
+  EXPECT_EQ(bunka(3, 5), QStringLiteral("20"));
+
+  QString otazka;
+  WhenModal([&otazka](QWidget* m) {
+    if (auto* box = qobject_cast<QMessageBox*>(m)) otazka = box->text();
+    if (auto* ano = m->findChild<QAbstractButton*>(QStringLiteral("Ano"))) ano->click();
+  });
+  page.DeleteAction->trigger();
+  EXPECT_TRUE(otazka.contains(QStringLiteral("Opravdu si přejete smazat aktuální záznam ?"))) << otazka.toStdString();
+  EXPECT_EQ(page.Table->rowCount(), 3);
+  EXPECT_EQ(err.str().find("Chyba"), std::string::npos) << err.str();
+}
+
+}  // namespace

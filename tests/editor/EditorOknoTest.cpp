@@ -270,7 +270,7 @@ TEST_F(EditorOkno, ValidationRunsThroughTheFrames) {
   });
   settings.answers.add({"Uložit změny", "no"});
   Akce(testeditace::TAkce::Oprava);
-  EXPECT_NE(konzole.str().find("Prázdná nebo chybně zadaná položka Kod !"), std::string::npos) << konzole.str();
+  EXPECT_NE(konzole.str().find("Prázdná nebo chybně zadaná položka Kód !"), std::string::npos) << konzole.str();
   EXPECT_EQ(Dotaz("SELECT Kod,Nazev,BlokovaniEditoru FROM TabTestEditace WHERE ID=2"), (Radky{{"B", "Druhý", "NULL"}}));
 }
 

@@ -1,0 +1,50 @@
+// The test browse of vodovi-sim gui --test-browse: the rows of the test-only
+// table TabTestEditace with its New, Edit and Delete actions, which open the
+// framework's record editor over this host. The plug-in has no tables of its
+// own; this page shows its record editing on one made for trying it.
+#pragma once
+
+#include <QWidget>
+
+#include "simhost/CommandLine.h"
+#include "simhost/HostSettings.h"
+#include "simhost/VodoviSim.h"
+
+class QAction;
+class QTableWidget;
+
+namespace tsql {
+class Session;
+}
+
+namespace simhost {
+
+class TestBrowsePage : public QWidget {
+ public:
+  // Creates the test table and its browse definition when the database lacks them.
+  TestBrowsePage(tsql::Session& session, const Invocation& inv, ProgramStreams& io, HostDialogs& dialogs,
+                 QWidget* parent);
+
+  // Reads the rows again and puts the cursor on the row of `key` (when given).
+  void Reload(const Variant& key = Variant::null());
+  // Runs New, Edit or Delete on the current and marked rows.
+  void RunNew();
+  void RunEdit();
+  void RunDelete();
+  bool SelectRow(std::int64_t id);
+
+  QTableWidget* Table = nullptr;
+  QAction* NewAction = nullptr;
+  QAction* EditAction = nullptr;
+  QAction* DeleteAction = nullptr;
+
+ private:
+  void run(int which);
+  tsql::Session& session_;
+  const Invocation& inv_;
+  ProgramStreams& io_;
+  HostDialogs& dialogs_;
+  bool running_ = false;
+};
+
+}  // namespace simhost
