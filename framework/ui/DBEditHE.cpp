@@ -107,7 +107,9 @@ const char* kHint = "plgHint";
 // the window goes away.
 bool JeOdchod(const QFocusEvent* e, const QWidget* w) {
   if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return false;
-  return w->isVisible();
+  // A control whose tab page was switched away is left too (its window is still shown):
+  // what was typed into it must reach its field.
+  return w->isVisible() || w->window()->isVisible();
 }
 
 void PridejDeleteHint(QWidget* w, const QString& novy, const QString& stary) {

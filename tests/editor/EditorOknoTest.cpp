@@ -68,11 +68,12 @@ void SOknem(std::function<void(TfrmTestEditor&)> co, int pokusy = 500) {
   });
 }
 
-void Napis(QLineEdit* e, const QString& text) {
+// Typed into an edit; left with Tab for the next control unless `zustat`.
+void Napis(QLineEdit* e, const QString& text, bool zustat = false) {
   e->setFocus();
   e->selectAll();
   e->insert(text);  // as typed: the edit counts as modified
-  QTest::keyClick(e, Qt::Key_Tab);  // and left for the next control, which writes the field
+  if (!zustat) QTest::keyClick(e, Qt::Key_Tab);  // leaving it writes the field
 }
 
 class EditorOkno : public ::testing::Test {
@@ -160,7 +161,8 @@ TEST_F(EditorOkno, NewRowThroughTheWindowIsInsertedLockedThenSaved) {
     // A new row has nowhere to move.
     EXPECT_FALSE(e.A_Prior->isEnabled());
     EXPECT_FALSE(e.A_Next->isEnabled());
-    Napis(e.FrameObecne->EditKod, QStringLiteral("N1"));
+    // Still in the edit when the page is switched: what was typed is kept.
+    Napis(e.FrameObecne->EditKod, QStringLiteral("N1"), true);
     e.PageControlEdit->setCurrentIndex(1);
     Napis(e.FrameMnozstvi->EditPoradi, QStringLiteral("5"));
     e.ButtonOK->click();
