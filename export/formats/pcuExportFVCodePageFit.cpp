@@ -6,7 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <unordered_map>
+#include <array>
 
 #include "export/PomFunk.h"
 #include "export/PomFunkPlg.h"
@@ -28,6 +28,17 @@ class CodePageProbe {
 
   // True when the code page holds the character as one byte of its own.
   bool Holds(const std::string& character) {
+    // A message is mostly ASCII: each ASCII character is asked of iconv once.
+    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+      signed char& known = ascii_[static_cast<unsigned char>(character[0])];
+      if (known < 0) known = Ask(character) ? 1 : 0;
+      return known == 1;
+    }
+    return Ask(character);
+  }
+
+ private:
+  bool Ask(const std::string& character) {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     char out[8];
     char* in = const_cast<char*>(character.data());
@@ -38,8 +49,13 @@ class CodePageProbe {
            o - out == 1;
   }
 
- private:
   iconv_t cd_;
+  std::array<signed char, 128> ascii_ = MakeUnknown();
+  static std::array<signed char, 128> MakeUnknown() {
+    std::array<signed char, 128> a;
+    a.fill(-1);
+    return a;
+  }
 };
 
 // Letters written as a base letter and a combining mark become the one letter
@@ -103,17 +119,5 @@ std::string FitToCodePage(const std::string& text, const std::string& codePage, 
   bool ascii = true;
   for (unsigned char c : text) ascii = ascii && c < 0x80;
   if (ascii) return text;
-  // The same names and addresses come in every document of a buyer, and each character
-  // costs a conversion probe: results are kept per thread, a bounded number of them.
-  thread_local std::unordered_map<std::string, std::string> seen;
-  std::string key = codePage;
-  key += '\0';
-  key += target == TFitTarget::Edifact ? 'E' : 'F';
-  key += text;
-  if (auto it = seen.find(key); it != seen.end()) return it->second;
-  std::string out = Fit(text, codePage, target);
-  constexpr size_t kKept = 4096;
-  if (seen.size() >= kKept) seen.clear();
-  seen.emplace(std::move(key), out);
-  return out;
+  return Fit(text, codePage, target);
 }
