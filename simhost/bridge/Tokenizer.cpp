@@ -10,7 +10,7 @@ namespace tsql::detail {
 namespace {
 
 // Character classes by table: the tokenizer sees every byte of every batch.
-constexpr unsigned char kWordStart = 1, kWordChar = 2;
+constexpr unsigned char kWordStart = 1, kWordChar = 2, kSymbol = 4, kSymbolPairLead = 8, kLineSpace = 16;
 struct CharClasses {
   unsigned char of[256] = {};
   constexpr CharClasses() {
@@ -20,6 +20,9 @@ struct CharClasses {
       if (letter || c == '_' || c == '#' || c >= 0x80) of[c] |= kWordStart;
       if (letter || digit || c == '_' || c == '#' || c == '$' || c >= 0x80) of[c] |= kWordChar;
     }
+    for (const char* p = "+-*/%=<>(),.;:~&|^"; *p; ++p) of[static_cast<unsigned char>(*p)] |= kSymbol;
+    for (const char* p = "<!>:+-*/"; *p; ++p) of[static_cast<unsigned char>(*p)] |= kSymbolPairLead;
+    for (const char* p = "\n\r\v\f"; *p; ++p) of[static_cast<unsigned char>(*p)] |= kLineSpace;
   }
 };
 constexpr CharClasses kClasses;
@@ -86,7 +89,8 @@ class Scanner {
       if (c == ' ' || c == '\t') {
         ++pos_;
         ++column_;
-      } else if (std::isspace(static_cast<unsigned char>(c))) {
+      } else if (static_cast<unsigned char>(c) < 0x80 ? (kClasses.of[static_cast<unsigned char>(c)] & kLineSpace) != 0
+                                                        : std::isspace(static_cast<unsigned char>(c)) != 0) {
         Advance();
       } else if (c == '-' && Peek(1) == '-') {
         while (pos_ < s_.size() && Peek() != '\r' && Peek() != '\n') Advance();
@@ -204,19 +208,20 @@ class Scanner {
       return;
     }
     static const char* const kTwoChar[] = {"<>", "!=", "<=", ">=", "!<", "!>", "::", "+=", "-=", "*=", "/="};
-    for (const char* op : kTwoChar) {
-      if (Peek() == op[0] && Peek(1) == op[1]) {
-        t.kind = TokenKind::Symbol;
-        t.text.assign(op, 2);
-        Advance();
-        Advance();
-        return;
+    if (kClasses.of[c] & kSymbolPairLead) {
+      for (const char* op : kTwoChar) {
+        if (Peek() == op[0] && Peek(1) == op[1]) {
+          t.kind = TokenKind::Symbol;
+          t.text.assign(op, 2);
+          Advance();
+          Advance();
+          return;
+        }
       }
     }
-    static const std::string kOneChar = "+-*/%=<>(),.;:~&|^";
-    if (kOneChar.find(static_cast<char>(c)) != std::string::npos) {
+    if (kClasses.of[c] & kSymbol) {
       t.kind = TokenKind::Symbol;
-      t.text = std::string(1, static_cast<char>(c));
+      t.text.assign(1, static_cast<char>(c));
       Advance();
       return;
     }
