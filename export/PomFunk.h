@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/PomFunkZaklad.h"
 #include "host/Decimal.h"
 #include "host/Variant.h"
 
@@ -20,7 +21,8 @@ std::string IIfText(bool condition, const std::string& a, const std::string& b);
 Variant ValueOrDefault(const Variant& value, const Variant& defaultValue);
 bool IsNullOrEmpty(const Variant& value);
 
-// --- texts (UTF-8; widths and positions count characters, not bytes) ----------
+// --- texts (UTF-8; widths and positions count characters, not bytes; the
+// cutting and trimming helpers are in framework/PomFunkZaklad.h) ---------------
 // The first `width` characters, filled on the right (PadRight) or left (PadLeft)
 // with `fill` up to `width`; a longer text is cut at its end in both cases.
 std::string PadRight(const std::string& text, int width, char fill = ' ');
@@ -28,27 +30,8 @@ std::string PadLeft(const std::string& text, int width, char fill = ' ');
 std::string RepeatChar(int count, char c);
 // Every CR LF, then every remaining CR, replaced by `replacement`.
 std::string ReplaceLineBreaks(const std::string& text, const std::string& replacement);
-// Number of characters of a UTF-8 text.
-int TextLength(std::string_view text);
-// `count` characters from the 1-based character position `start` (Copy semantics:
-// positions beyond the text give the empty text).
-std::string TextCopy(std::string_view text, int start, int count);
-// The first `count` characters.
-std::string TextLeft(std::string_view text, int count);
-// Leading and trailing blanks (and control characters) removed.
-std::string TrimText(std::string_view text);
 
 // --- numbers ------------------------------------------------------------------
-struct TTextNumber {
-  bool ok = false;  // the whole text was a number
-  Decimal value;    // the number read so far (0 when nothing could be read)
-};
-// Trims; an empty text takes `defaultText`; the first "," counts as "."; reads the
-// leading decimal number (spaces, sign, digits, "." fraction, exponent e/E).
-TTextNumber TryTextToNumber(const std::string& text, const std::string& defaultText);
-Decimal TextToNumber(const std::string& text, const std::string& defaultText);
-// Rounds half away from zero to `decimals`, or cuts towards zero when `truncate`.
-Decimal RoundDecimal(const Decimal& number, int decimals, bool truncate);
 
 // A date value written by a pattern of YYYY, YY, MM, DD, HH, NN (minutes), SS;
 // NULL or a value that is no date is a conversion error (EPlgError).
@@ -57,12 +40,6 @@ std::string DateText(const Variant& value, const std::string& pattern);
 // number is a conversion error (EPlgError).
 std::string WholeNumberText(const Variant& value);
 long long WholeNumber(const Variant& value);
-
-// --- SQL ----------------------------------------------------------------------
-// N'...' literal with every apostrophe doubled.
-std::string SqlUnicodeQuote(const std::string& text);
-// A + separator + B; the separator only when both are non-blank after trimming.
-std::string JoinWithSeparator(const std::string& a, const std::string& b, const std::string& separator);
 
 // --- EDIFACT ------------------------------------------------------------------
 // Czech accented letters replaced by their plain letters; everything else kept.

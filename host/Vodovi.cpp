@@ -182,6 +182,30 @@ int Vodovi::AskYesNoCancel(const std::string& question, int flags) const {
   return answer;
 }
 
+bool Vodovi::PickFromBrowse(int browse, const std::string& showColumn, const std::string& keyColumn,
+                            Variant& startValue, Variant& key, const std::string& filter, const std::string& title,
+                            bool reserved1, bool reserved2, bool readOnly, int mode) const {
+  Bstr show(showColumn), keyCol(keyColumn), f(filter), t(title);
+  VARIANT start, k;
+  VariantInit(&start);
+  VariantInit(&k);
+  startValue.toCom(&start);
+  key.toCom(&k);
+  VARIANT_BOOL chosen = VARIANT_FALSE;
+  const HRESULT hr = v_->PickFromBrowse(browse, show.get(), keyCol.get(), &start, &k, f.get(), t.get(),
+                                        reserved1 ? VARIANT_TRUE : VARIANT_FALSE,
+                                        reserved2 ? VARIANT_TRUE : VARIANT_FALSE,
+                                        readOnly ? VARIANT_TRUE : VARIANT_FALSE, mode, &chosen);
+  if (SUCCEEDED(hr)) {
+    startValue = Variant::fromCom(start);
+    key = Variant::fromCom(k);
+  }
+  VariantClear(&start);
+  VariantClear(&k);
+  CheckHR(hr, "PickFromBrowse");
+  return chosen != 0;
+}
+
 HeQuery Vodovi::BrowseCursor() const {
   IHeQuery* q = nullptr;
   CheckHR(v_->BrowseCursor(&q), "BrowseCursor");

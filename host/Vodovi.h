@@ -60,6 +60,12 @@ class Vodovi {
   int ExternalActionID() const;
   int AskYesNoCancel(const std::string& question, int flags) const;
   HeQuery BrowseCursor() const;
+  // Lets the user pick a row of a code list through the host's browse. True
+  // when a row was picked: startValue then holds its showColumn value and key
+  // its keyColumn value.
+  bool PickFromBrowse(int browse, const std::string& showColumn, const std::string& keyColumn, Variant& startValue,
+                      Variant& key, const std::string& filter, const std::string& title, bool reserved1,
+                      bool reserved2, bool readOnly, int mode) const;
   std::string BrowseTableName() const;
   Vodovi OwnerVodovi() const;
   int HostInstanceNumber() const;

@@ -86,6 +86,7 @@ const std::vector<OptionSpec> kOptions = {
     {"--no", nullptr, {}, "answer no to every host question without a scripted answer"},
     {"--answer", "KEY=VALUE", {},
      "scripted answer: KEY askN (the N-th question), a prefix of the question text,\n"
+     "pickN or pick (the row of a pick from a code list by its shown value, storno for none),\n"
      "or a key of a plug-in dialog (format, attachment); repeatable"},
     {"--xx", nullptr, {}, "the host's XX switch"},
     {"--host-version", "0x...", {}, "packed host version (default 0x30020260101)"},

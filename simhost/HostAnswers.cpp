@@ -14,16 +14,20 @@ std::string lowerAscii(std::string s) {
 }
 
 // The number N of a key "askN", or nothing for other keys.
-std::optional<int> questionNumberOfKey(const std::string& key) {
-  if (key.size() < 4 || lowerAscii(key.substr(0, 3)) != "ask") return std::nullopt;
+// N of a key "<prefix>N" (prefix in any case), else nothing.
+std::optional<int> numberOfKey(const std::string& key, const std::string& prefix) {
+  if (key.size() <= prefix.size() || lowerAscii(key.substr(0, prefix.size())) != prefix) return std::nullopt;
   int n = 0;
-  for (size_t i = 3; i < key.size(); ++i) {
+  for (size_t i = prefix.size(); i < key.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(key[i]))) return std::nullopt;
     if (n > 100000) return std::nullopt;
     n = n * 10 + (key[i] - '0');
   }
   return n;
 }
+
+std::optional<int> questionNumberOfKey(const std::string& key) { return numberOfKey(key, "ask"); }
+std::optional<int> pickNumberOfKey(const std::string& key) { return numberOfKey(key, "pick"); }
 
 ScriptedAnswer splitPair(const std::string& text) {
   const auto eq = text.find('=');
@@ -52,7 +56,8 @@ std::vector<ScriptedAnswer> ParseAnswerOption(const std::string& option) {
     const size_t comma = option.find(',', start);
     const std::string part = option.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const auto eq = part.find('=');
-    if (eq == std::string::npos || !questionNumberOfKey(part.substr(0, eq))) {
+    if (eq == std::string::npos ||
+        (!questionNumberOfKey(part.substr(0, eq)) && !pickNumberOfKey(part.substr(0, eq)))) {
       allNumbered = false;
       break;
     }
@@ -83,11 +88,24 @@ std::optional<std::string> HostAnswers::find(int questionNumber, const std::stri
   const std::string text = withoutEmphasis(question);
   const ScriptedAnswer* best = nullptr;
   for (const auto& a : answers_) {
-    if (questionNumberOfKey(a.key)) continue;
+    if (questionNumberOfKey(a.key) || pickNumberOfKey(a.key) || lowerAscii(a.key) == "pick") continue;
     if (text.compare(0, a.key.size(), a.key) == 0 && (!best || a.key.size() > best->key.size())) best = &a;
   }
   if (best) return best->value;
   return std::nullopt;
+}
+
+std::optional<std::string> HostAnswers::findPick(int pickNumber) const {
+  for (const auto& a : answers_)
+    if (pickNumberOfKey(a.key) == pickNumber) return a.value;
+  for (const auto& a : answers_)
+    if (lowerAscii(a.key) == "pick") return a.value;
+  return std::nullopt;
+}
+
+bool IsCancelledPick(const std::string& value) {
+  const std::string v = lowerAscii(value);
+  return v.empty() || v == "storno" || v == "cancel" || v == "no" || v == "ne" || v == "n";
 }
 
 }  // namespace simhost

@@ -23,6 +23,9 @@ std::vector<ScriptedAnswer> ParseAnswerOption(const std::string& option);
 // case-insensitive; anything else is no answer.
 std::optional<bool> ParseYesNo(const std::string& value);
 
+// A pick's answer that picks nothing: empty, storno, cancel, no, ne, n (any case).
+bool IsCancelledPick(const std::string& value);
+
 // The environment variable through which the plug-in reads an answer:
 // VODOVI_ANSWER_ followed by the key with ASCII letters upper-cased.
 std::string AnswerEnvironmentName(const std::string& key);
@@ -42,6 +45,10 @@ class HostAnswers {
 
   // The scripted value for the questionNumber-th question with this text.
   std::optional<std::string> find(int questionNumber, const std::string& question) const;
+  // The scripted row of the pickNumber-th pick from a code list: key "pickN",
+  // else "pick" (every pick). The value names the row by its shown column
+  // (or its key column); a cancel word picks nothing.
+  std::optional<std::string> findPick(int pickNumber) const;
 
  private:
   std::vector<ScriptedAnswer> answers_;

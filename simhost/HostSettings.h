@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/Variant.h"
 #include "simhost/HostAnswers.h"
@@ -26,7 +29,7 @@ struct HostSettings {
   bool startedWithXX = false;  // the host's XX switch
   bool showSqlErrors = false;  // print every failing batch with its errors (diagnostics)
   HostAnswers answers;
-  // Filled during the run: questions that nobody answered (no terminal, no
+  // Filled during the run: questions and picks that nobody answered (no terminal, no
   // scripted answer, no --yes/--no) and that took the safe answer.
   int safeDefaultAnswers = 0;
 };
@@ -42,6 +45,15 @@ class HostDialogs {
   virtual Answer Ask(const std::string& question, Answer defaultAnswer, bool withCancel) = 0;
   // The plug-in asked the host to show the browse's rows again.
   virtual void RefreshBrowse() {}
+  // Lets the user pick one of the rows of a code list (all its columns,
+  // `showColumn` the one the plug-in asked to show, `start` the row to begin
+  // on). The chosen row, or nothing when the user cancels.
+  virtual std::optional<std::size_t> Pick(const std::string& title, const std::vector<std::string>& columns,
+                                          const std::vector<std::vector<std::string>>& rows,
+                                          std::size_t showColumn, std::optional<std::size_t> start) {
+    (void)title, (void)columns, (void)rows, (void)showColumn, (void)start;
+    return std::nullopt;
+  }
 };
 
 // Where the host's dialogs go: messages and questions to `out` (standard

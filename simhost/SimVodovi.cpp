@@ -1,6 +1,7 @@
 // The stand-in host object handed to the plug-in's Run.
 #include "simhost/SimVodovi.h"
 
+#include <cctype>
 #include <istream>
 #include <ostream>
 
@@ -43,8 +44,28 @@ std::string FirstLineOf(const std::string& question) {
 
 }  // namespace
 
+// Trimmed of spaces at both ends (a code list's codes may be padded).
+static std::string TrimmedText(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+static bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 std::string BrowseTableNameOf(int browseNumber) {
   switch (browseNumber) {
+    // Code lists that lookup connectors pick from.
+    case 2: return "TabCisOrg";
+    case 14: return "TabKmenZbozi";
+    case 15: return "TabSkupinyZbozi";
+    case 60: return "TabMzdObd";
+    case 11006: return "TabStrom";
     case 29: return "TabDokladyZbozi";
     case 63: return "TabBankSpojeni";
     case 871: return "TabPluginInfo";
@@ -210,11 +231,13 @@ HRESULT SimVodovi::AppIconHandle(std::int32_t* handle) {
 }
 
 HRESULT SimVodovi::ShowWarning(BSTR text) {
+  messages_.push_back({"ShowWarning", BstrToUtf8(text)});
   showMessage("Upozornění: ", BstrToUtf8(text));
   return S_OK;
 }
 
 HRESULT SimVodovi::ShowError(BSTR text) {
+  messages_.push_back({"ShowError", BstrToUtf8(text)});
   showMessage("Chyba: ", BstrToUtf8(text));
   return S_OK;
 }
@@ -282,6 +305,7 @@ SimVodovi::Reply SimVodovi::ask(const std::string& question, Reply defaultReply,
 
 HRESULT SimVodovi::AskYesNo(BSTR question, VARIANT_BOOL defaultYes, VARIANT_BOOL* yes) {
   if (!yes) return E_POINTER;
+  messages_.push_back({"AskYesNo", BstrToUtf8(question)});
   const Reply reply = ask(BstrToUtf8(question), defaultYes ? Reply::Yes : Reply::No, false);
   if (reply == Reply::Invalid) return E_INVALIDARG;
   *yes = reply == Reply::Yes ? VARIANT_TRUE : VARIANT_FALSE;
@@ -290,6 +314,7 @@ HRESULT SimVodovi::AskYesNo(BSTR question, VARIANT_BOOL defaultYes, VARIANT_BOOL
 
 HRESULT SimVodovi::AskYesNoCancel(BSTR question, std::int32_t, std::int32_t* answer) {
   if (!answer) return E_POINTER;
+  messages_.push_back({"AskYesNoCancel", BstrToUtf8(question)});
   const Reply reply = ask(BstrToUtf8(question), Reply::Cancel, true);
   if (reply == Reply::Invalid) return E_INVALIDARG;
   *answer = reply == Reply::Yes ? 6 : reply == Reply::No ? 7 : 2;
@@ -393,12 +418,97 @@ HRESULT SimVodovi::HostInstanceNumber(std::int32_t* instance) {
   return S_OK;
 }
 
-HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR, BSTR, VARIANT*, VARIANT*, BSTR, BSTR, VARIANT_BOOL,
-                                  VARIANT_BOOL, VARIANT_BOOL, std::int32_t, VARIANT_BOOL* chosen) {
-  if (!chosen) return E_POINTER;
-  // The stand-in host has no browse windows to pick from: nothing is chosen.
-  note("PickFromBrowse " + std::to_string(browse));
+HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR showColumn, BSTR keyColumn, VARIANT* startValue,
+                                  VARIANT* key, BSTR filter, BSTR title, VARIANT_BOOL, VARIANT_BOOL, VARIANT_BOOL,
+                                  std::int32_t, VARIANT_BOOL* chosen) {
+  if (!chosen || !startValue || !key) return E_POINTER;
   *chosen = VARIANT_FALSE;
+  const Variant startText = Variant::fromCom(*startValue);
+  note("PickFromBrowse " + std::to_string(browse) + " " + BstrToUtf8(showColumn) + "=" +
+       (startText.isNullOrEmpty() ? std::string() : startText.asText()));
+  const std::string table = BrowseTableNameOf(browse);
+  if (table.empty()) return fail(E_FAIL, "Přehled " + std::to_string(browse) + " není znám.");
+  // The browse shows the code list's rows that pass the plug-in's filter.
+  const std::string where = BstrToUtf8(filter);
+  tsql::BatchResult result;
+  std::string sql = "SELECT * FROM " + table;
+  if (where.find_first_not_of(" \t\r\n") != std::string::npos) sql += " WHERE " + where;
+  if (!execute(sql, result)) return E_FAIL;
+  const tsql::ResultSet rows = result.lastResult.value_or(tsql::ResultSet{});
+  const auto column = [&rows](const std::string& name) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < rows.columns.size(); ++i)
+      if (EqualsIgnoringCase(rows.columns[i], name)) return i;
+    return std::nullopt;
+  };
+  const std::string showName = BstrToUtf8(showColumn), keyName = BstrToUtf8(keyColumn);
+  const auto show = column(showName);
+  if (!show) return fail(E_INVALIDARG, "Přehled " + std::to_string(browse) + " nemá sloupec " + showName + ".");
+  const auto keyIndex = keyName.empty() ? std::optional<std::size_t>() : column(keyName);
+  if (!keyName.empty() && !keyIndex)
+    return fail(E_INVALIDARG, "Přehled " + std::to_string(browse) + " nemá sloupec " + keyName + ".");
+  const auto cell = [&rows](std::size_t r, std::size_t c) {
+    const Variant& v = rows.rows[r][c];
+    return v.isNullOrEmpty() ? std::string() : v.asText();
+  };
+  const auto rowOf = [&](const std::string& value) -> std::optional<std::size_t> {
+    const std::string wanted = TrimmedText(value);
+    for (std::size_t r = 0; r < rows.rows.size(); ++r)
+      if (TrimmedText(cell(r, *show)) == wanted) return r;
+    if (keyIndex)
+      for (std::size_t r = 0; r < rows.rows.size(); ++r)
+        if (TrimmedText(cell(r, *keyIndex)) == wanted) return r;
+    return std::nullopt;
+  };
+
+  const int number = ++picksMade_;
+  console_.out << "Výběr " << number << " z přehledu " << browse << " (" << table << ")";
+  std::optional<std::size_t> picked;
+  std::string source;
+  if (auto scripted = settings_.answers.findPick(number)) {
+    source = "--answer";
+    if (!IsCancelledPick(*scripted)) {
+      picked = rowOf(*scripted);
+      if (!picked) {
+        console_.out << "\n";
+        return fail(E_INVALIDARG, "Výběr " + std::to_string(number) + ": řádek '" + *scripted + "' v přehledu " +
+                                      std::to_string(browse) + " není.");
+      }
+    }
+  } else if (console_.dialogs) {
+    source = "okno";
+    std::vector<std::vector<std::string>> texts(rows.rows.size());
+    for (std::size_t r = 0; r < rows.rows.size(); ++r)
+      for (std::size_t c = 0; c < rows.columns.size(); ++c) texts[r].push_back(cell(r, c));
+    std::optional<std::size_t> start;
+    const std::string begin = TrimmedText(Variant::fromCom(*startValue).isNullOrEmpty()
+                                              ? std::string()
+                                              : Variant::fromCom(*startValue).asText());
+    for (std::size_t r = 0; r < texts.size() && !begin.empty() && !start; ++r)
+      if (TrimmedText(texts[r][*show]).compare(0, begin.size(), begin) == 0) start = r;
+    picked = console_.dialogs->Pick(BstrToUtf8(title), rows.columns, texts, *show, start);
+  } else {
+    // Nobody to pick: nothing is chosen, and the run's exit status says so.
+    ++settings_.safeDefaultAnswers;
+    console_.out << ": nic nevybráno (bez odpovědi)\n"
+                 << "  Nápověda: vyberte řádek --answer pick" << number << "=HODNOTA (" << showName
+                 << "), nic --answer pick" << number << "=storno.\n";
+    console_.out.flush();
+    return S_OK;
+  }
+  if (!picked) {
+    console_.out << ": nic nevybráno (" << source << ")\n";
+    console_.out.flush();
+    return S_OK;
+  }
+  console_.out << ": " << cell(*picked, *show) << " (" << source << ")\n";
+  console_.out.flush();
+  VariantClear(startValue);
+  rows.rows[*picked][*show].toCom(startValue);
+  if (keyIndex) {
+    VariantClear(key);
+    rows.rows[*picked][*keyIndex].toCom(key);
+  }
+  *chosen = VARIANT_TRUE;
   return S_OK;
 }
 

@@ -25,6 +25,14 @@ class SimVodovi final : public IVodovi {
   // OpenQuery is kept, in order (off by default: long runs send many).
   void RecordBatches(bool on) { recordBatches_ = on; }
   const std::vector<std::string>& batches() const { return batches_; }
+  // Every message and question the plug-in showed, with its kind
+  // (ShowWarning, ShowError, AskYesNo, AskYesNoCancel) and its exact text.
+  struct Message {
+    std::string kind;
+    std::string text;
+    friend bool operator==(const Message&, const Message&) = default;
+  };
+  const std::vector<Message>& messages() const { return messages_; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -90,9 +98,11 @@ class SimVodovi final : public IVodovi {
   HostSettings& settings_;
   HostConsole console_;
   int questionsAsked_ = 0;
+  int picksMade_ = 0;
   std::vector<std::string> events_;
   bool recordBatches_ = false;
   std::vector<std::string> batches_;
+  std::vector<Message> messages_;
 };
 
 }  // namespace simhost

@@ -75,6 +75,9 @@ void plgSmazHistoriiFormularu() { SeznamHistorie().clear(); }
 
 TfrmPlgPredek_Korvel::TfrmPlgPredek_Korvel(QWidget* AOwner, const ::Vodovi& aVodovi)
     : TfrmPlgPredek(AOwner), Vodovi(aVodovi) {
+  napojovatko = std::make_unique<TNapoj>(Vodovi, this);
+  // The code alignment the connectors need comes from the host's globals.
+  HGlob().NactiHGlob(Vodovi);
   setWindowTitle(QStringLiteral("frmPlgPredek_Korvel"));
   SpeedButtonAkce = new QToolButton(this);
   SpeedButtonAkce->setObjectName(QStringLiteral("SpeedButtonAkce"));
@@ -127,6 +130,7 @@ void TfrmPlgPredek_Korvel::postavMenu() {
 
 void TfrmPlgPredek_Korvel::PoZobrazeni() {
   NastaveniCtiOznamu();
+  napojovatko->UpdateAndNaplnAll(true, false, false);
   doplnLabely();
 }
 
@@ -135,7 +139,7 @@ void TfrmPlgPredek_Korvel::NastaveniCtiOznamu() { SpeedButtonAkce->setText(QStri
 bool TfrmPlgPredek_Korvel::Validace(QPushButton* ButtonOK) {
   if (ButtonOK && ButtonOK->isEnabled() && ButtonOK->isVisible() && ButtonOK->focusPolicy() != Qt::NoFocus)
     ButtonOK->setFocus();
-  return true;
+  return napojovatko->AllDataOK();
 }
 
 void TfrmPlgPredek_Korvel::doplnLabely() {

@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QSet>
 #include <QToolButton>
+#include <memory>
 #include <string>
 
+#include "framework/qt/NapojPlg.h"
 #include "framework/qt/plgForm.h"
 #include "host/Vodovi.h"
 
@@ -44,8 +46,8 @@ class TfrmPlgPredek_Korvel : public TfrmPlgPredek {
   const QList<QAction*>& ActionListEdit() const { return akce_; }
 
   // Gives the focus to ButtonOK (so the control being edited finishes its
-  // input) and answers whether the dialog's data are complete; false keeps
-  // the dialog open.
+  // input) and answers whether the dialog's data are complete (its lookup
+  // connectors included); false keeps the dialog open.
   virtual bool Validace(QPushButton* ButtonOK);
   // The form's own settings made on every show; the base empties the action
   // button's caption.
@@ -59,6 +61,8 @@ class TfrmPlgPredek_Korvel : public TfrmPlgPredek {
   QSet<QChar> Pole;           // accelerator letters used on this form
   QSet<QChar> zakazaneZnaky;  // letters that never become accelerators
   bool SaveHistory = true;    // store the placement when the window closes
+  // The dialog's lookup connectors, filled each time it is shown.
+  std::unique_ptr<TNapoj> napojovatko;
 
   QToolButton* SpeedButtonAkce = nullptr;
   QMenu* PopupMenuEdit = nullptr;

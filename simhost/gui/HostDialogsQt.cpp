@@ -2,8 +2,14 @@
 #include "simhost/gui/HostDialogsQt.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace simhost {
 
@@ -68,6 +74,65 @@ HostDialogs::Answer HostDialogsQt::Ask(const std::string& question, Answer defau
   if (box.clickedButton() == yes) return Answer::Yes;
   if (box.clickedButton() == no || !cancel) return Answer::No;
   return Answer::Cancel;
+}
+
+std::optional<std::size_t> HostDialogsQt::Pick(const std::string& title, const std::vector<std::string>& columns,
+                                               const std::vector<std::vector<std::string>>& rows,
+                                               std::size_t showColumn, std::optional<std::size_t> start) {
+  QDialog dialog(owner(parent_));
+  dialog.setObjectName(QStringLiteral("HostPick"));
+  dialog.setWindowTitle(QStringLiteral("Vodovi - ") +
+                        (title.empty() ? QStringLiteral("Výběr") : QString::fromStdString(title)));
+  auto* layout = new QVBoxLayout(&dialog);
+  // Typing narrows the list to rows whose shown column starts with the text.
+  auto* hledat = new QLineEdit(&dialog);
+  hledat->setObjectName(QStringLiteral("Hledat"));
+  hledat->setPlaceholderText(QStringLiteral("Hledat"));
+  layout->addWidget(hledat);
+  auto* table = new QTableWidget(static_cast<int>(rows.size()), static_cast<int>(columns.size()), &dialog);
+  table->setObjectName(QStringLiteral("Radky"));
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->verticalHeader()->hide();
+  QStringList headers;
+  for (const std::string& c : columns) headers << QString::fromStdString(c);
+  table->setHorizontalHeaderLabels(headers);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < columns.size() && c < rows[r].size(); ++c)
+      table->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(QString::fromStdString(rows[r][c])));
+  // The shown column comes first, as the plug-in asked for it.
+  table->horizontalHeader()->moveSection(static_cast<int>(showColumn), 0);
+  table->resizeColumnsToContents();
+  layout->addWidget(table);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* vybrat = buttons->addButton(QStringLiteral("&Vybrat"), QDialogButtonBox::AcceptRole);
+  vybrat->setObjectName(QStringLiteral("Vybrat"));
+  QPushButton* storno = buttons->addButton(QStringLiteral("&Storno"), QDialogButtonBox::RejectRole);
+  storno->setObjectName(QStringLiteral("Storno"));
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(table, &QTableWidget::cellDoubleClicked, &dialog, &QDialog::accept);
+  QObject::connect(hledat, &QLineEdit::textChanged, table, [table, showColumn](const QString& text) {
+    int first = -1;
+    for (int r = 0; r < table->rowCount(); ++r) {
+      const QTableWidgetItem* item = table->item(r, static_cast<int>(showColumn));
+      const bool match = item && item->text().trimmed().startsWith(text.trimmed(), Qt::CaseInsensitive);
+      table->setRowHidden(r, !match);
+      if (match && first < 0) first = r;
+    }
+    if (first >= 0) table->selectRow(first);
+  });
+  if (start && *start < rows.size()) table->selectRow(static_cast<int>(*start));
+  else if (!rows.empty()) table->selectRow(0);
+  vybrat->setDefault(true);
+  dialog.resize(520, 360);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QModelIndexList selected = table->selectionModel()->selectedRows();
+  const int row = selected.isEmpty() ? table->currentRow() : selected.first().row();
+  if (row < 0 || table->isRowHidden(row)) return std::nullopt;
+  return static_cast<std::size_t>(row);
 }
 
 }  // namespace simhost

@@ -24,6 +24,11 @@ class HostDialogsQt : public HostDialogs {
   void RefreshBrowse() override {
     if (refresh_) refresh_();
   }
+  // A modal list of the code list's rows (object name "HostPick"): a double
+  // click or "Vybrat" picks the current row, "Storno" picks nothing.
+  std::optional<std::size_t> Pick(const std::string& title, const std::vector<std::string>& columns,
+                                  const std::vector<std::vector<std::string>>& rows, std::size_t showColumn,
+                                  std::optional<std::size_t> start) override;
 
  private:
   QWidget* parent_;

@@ -242,7 +242,10 @@ CREATE TABLE TabCisOrg (
   UdajOZapisuDoObchRej NVARCHAR(MAX) NULL,
   Poznamka NVARCHAR(MAX) NULL,
   DatPorizeni DATETIME NULL DEFAULT GETDATE(),
-  Autor NVARCHAR(128) NULL DEFAULT SUSER_SNAME()
+  Autor NVARCHAR(128) NULL DEFAULT SUSER_SNAME(),
+  /* 0 free, 1 blocked (chosen only after a question), 2 forbidden */
+  Stav TINYINT NOT NULL DEFAULT 0,
+  Upozorneni NVARCHAR(255) NULL
 )
 
 CREATE TABLE TabCisOrg_EXT (
@@ -280,7 +283,39 @@ CREATE TABLE TabKmenZbozi (
   Poznamka NVARCHAR(MAX) NULL,
   DatPorizeni DATETIME NULL DEFAULT GETDATE(),
   Autor NVARCHAR(128) NULL DEFAULT SUSER_SNAME(),
+  Blokovano BIT NOT NULL DEFAULT 0,
+  Upozorneni NVARCHAR(255) NULL,
+  /* cards of one bill of materials are variants of each other */
+  IDKusovnik INT NULL,
+  Montaz BIT NOT NULL DEFAULT 0,
   CONSTRAINT UQ_TabKmenZbozi UNIQUE (SkupZbo, RegCis)
+)
+
+/* code lists that lookup connectors pick from */
+CREATE TABLE TabSkupinyZbozi (
+  SkupZbo NVARCHAR(3) NOT NULL PRIMARY KEY,
+  Nazev NVARCHAR(100) NULL
+)
+
+CREATE TABLE TabStrom (
+  ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+  Cislo NVARCHAR(30) NOT NULL UNIQUE,
+  Nazev NVARCHAR(100) NULL
+)
+
+/* a cost centre's state per accounting period */
+CREATE TABLE TabStromDef (
+  ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+  IdStrom INT NOT NULL,
+  IdObdobi INT NOT NULL,
+  Blokovano BIT NOT NULL DEFAULT 0,
+  Zakazano BIT NOT NULL DEFAULT 0
+)
+
+CREATE TABLE TabMzdObd (
+  IdObdobi INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+  Mesic TINYINT NOT NULL,
+  Rok SMALLINT NOT NULL
 )
 
 CREATE TABLE TabKmenZbozi_EXT (

@@ -15,6 +15,7 @@ TEST(HostAnswers, ParsesOptionsIntoKeyValuePairs) {
       {"attachment=/tmp/a=b,c.pdf", {{"attachment", "/tmp/a=b,c.pdf"}}},  // first "=" splits, commas stay
       {"ask1=yes,ask2=no", {{"ask1", "yes"}, {"ask2", "no"}}},
       {"ask1=yes,format=2", {{"ask1", "yes,format=2"}}},  // a mixed list is one pair
+      {"pick1=1001,ask1=no,pick2=storno", {{"pick1", "1001"}, {"ask1", "no"}, {"pick2", "storno"}}},
       {"note=", {{"note", ""}}},
   };
   for (const auto& c : cases) {
@@ -58,4 +59,16 @@ TEST(HostAnswers, NumberedKeyWinsAndLongestPrefixWins) {
   EXPECT_EQ(answers.find(3, "Export byl již proveden. Exportovat doklad?"), "no");
   // Emphasis marks in the question do not hide a prefix.
   EXPECT_EQ(answers.find(4, "Export \x01" "byl\x01 již"), "no");
+}
+
+TEST(HostAnswers, PicksAreNumberedApartFromQuestions) {
+  HostAnswers answers;
+  for (const auto& a : ParseAnswerOption("pick2=1001,ask1=yes")) answers.add(a);
+  answers.add({"pick", "Delta"});
+  EXPECT_EQ(answers.findPick(2), "1001");
+  EXPECT_EQ(answers.findPick(1), "Delta");  // every other pick
+  // A pick's key never answers a question, even one starting with its text.
+  EXPECT_EQ(answers.find(2, "pick"), std::nullopt);
+  for (const char* none : {"", "storno", "Cancel", "no", "NE"}) EXPECT_TRUE(IsCancelledPick(none)) << none;
+  EXPECT_FALSE(IsCancelledPick("1001"));
 }
