@@ -116,6 +116,13 @@ TplgDataSource plgZdrojZaznamu(TPlgZaznam& zaznam) {
   return z;
 }
 
+TplgDataSource plgZdrojEditace(TplgEditovanyZaznam& zaznam) {
+  TplgDataSource z;
+  z.Pole = [&zaznam](const std::string& jmeno) { return zaznam.Pole(jmeno); };
+  z.LzeModifikovat = [&zaznam] { return zaznam.Stav() != TplgEditovanyZaznam::TStav::Zavreno; };
+  return z;
+}
+
 bool plgStejneHodnoty(const Variant& a, const Variant& b) {
   const bool an = a.isNullOrEmpty(), bn = b.isNullOrEmpty();
   if (an || bn) return an && bn;

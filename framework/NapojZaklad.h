@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/plgEditZaznam.h"
 #include "framework/plgZaznam.h"
 #include "host/Variant.h"
 #include "host/Vodovi.h"
@@ -48,6 +49,9 @@ struct TplgDataSource {
 };
 // A data source over a plain record that can always be modified.
 TplgDataSource plgZdrojZaznamu(TPlgZaznam& zaznam);
+// A data source over the row an editor edits: modifiable while it is being
+// inserted or edited.
+TplgDataSource plgZdrojEditace(TplgEditovanyZaznam& zaznam);
 
 // What shows a key's row: the connector that fills its controls.
 class TNaplnitelny {

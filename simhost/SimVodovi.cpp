@@ -486,6 +486,24 @@ HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR showColumn, BSTR key
     for (std::size_t r = 0; r < texts.size() && !begin.empty() && !start; ++r)
       if (TrimmedText(texts[r][*show]).compare(0, begin.size(), begin) == 0) start = r;
     picked = console_.dialogs->Pick(BstrToUtf8(title), rows.columns, texts, *show, start);
+  } else if (console_.interactive) {
+    source = "terminál";
+    console_.out << ":\n";
+    for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+      console_.out << "  " << cell(r, *show);
+      if (keyIndex) console_.out << "  [" << cell(r, *keyIndex) << "]";
+      console_.out << '\n';
+    }
+    console_.out << "Hodnota (" << showName << ", prázdná: nic) ";
+    console_.out.flush();
+    std::string line;
+    while (std::getline(console_.in, line) && !IsCancelledPick(line)) {
+      picked = rowOf(line);
+      if (picked) break;
+      console_.out << "Řádek '" << line << "' v přehledu není. Hodnota? ";
+      console_.out.flush();
+    }
+    console_.out << "Výběr " << number;
   } else {
     // Nobody to pick: nothing is chosen, and the run's exit status says so.
     ++settings_.safeDefaultAnswers;

@@ -63,6 +63,22 @@ std::string Sloupec(const Variant& v) { return v.isNullOrEmpty() ? std::string()
 
 }  // namespace
 
+// A failing step of a user's action (a host call that failed) ends the step and
+// is shown by the host; it never leaves the window's event handling.
+void plgNapojKrok(TObjNapoj* o, const std::function<void()>& krok) {
+  try {
+    krok();
+  } catch (const std::exception& e) {
+    if (o && o->Vodovi) {
+      try {
+        o->Vodovi.ShowError(e.what());
+      } catch (const std::exception&) {
+        // the host cannot show it either
+      }
+    }
+  }
+}
+
 void plgOznacStorno(QAbstractButton* b) { b->setProperty(kStorno, true); }
 
 // --- wrappers ---------------------------------------------------------------------
@@ -123,10 +139,10 @@ TComboContrN::TComboContrN(TObjNapoj* aObjNapoj, QWidget* aControl) : TWinContrN
   if (TComboEditHE* c = Combo()) {
     c->installEventFilter(this);
     QObject::connect(c, &TComboEditHE::ButtonClick, this, [this] {
-      if (OnButtonClick) OnButtonClick();
+      if (OnButtonClick) plgNapojKrok(FObjNapoj, OnButtonClick);
     });
     QObject::connect(c, &QLineEdit::textChanged, this, [this] {
-      if (!zmenaProgramem_ && OnChange) OnChange();
+      if (!zmenaProgramem_ && OnChange) plgNapojKrok(FObjNapoj, OnChange);
     });
   }
 }
@@ -183,12 +199,14 @@ bool TComboContrN::eventFilter(QObject* o, QEvent* e) {
   switch (e->type()) {
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(e);
-      if (OnKeyDown && OnKeyDown(k)) return true;
+      bool zpracovano = false;
+      if (OnKeyDown) plgNapojKrok(FObjNapoj, [&] { zpracovano = OnKeyDown(k); });
+      if (zpracovano) return true;
       if (k->text() == QStringLiteral("\n") && OnKeyPress && OnKeyPress(k)) return true;
       break;
     }
     case QEvent::FocusOut:
-      if (OdchodVOkne(e) && OnExit) OnExit();
+      if (OdchodVOkne(e) && OnExit) plgNapojKrok(FObjNapoj, OnExit);
       break;
     case QEvent::ContextMenu:
       if (popup_) {
@@ -218,7 +236,7 @@ TCalcContrN::TCalcContrN(TObjNapoj* aObjNapoj, QWidget* aControl) : TWinContrN(a
   if (auto* e = qobject_cast<QLineEdit*>(FControl.data())) {
     e->installEventFilter(this);
     QObject::connect(e, &QLineEdit::textChanged, this, [this] {
-      if (!zmenaProgramem_ && OnChange) OnChange();
+      if (!zmenaProgramem_ && OnChange) plgNapojKrok(FObjNapoj, OnChange);
     });
   }
 }
@@ -251,7 +269,7 @@ QColor TCalcContrN::Color() const {
 }
 
 bool TCalcContrN::eventFilter(QObject* o, QEvent* e) {
-  if (o == FControl && e->type() == QEvent::FocusOut && OdchodVOkne(e) && OnExit) OnExit();
+  if (o == FControl && e->type() == QEvent::FocusOut && OdchodVOkne(e) && OnExit) plgNapojKrok(FObjNapoj, OnExit);
   return false;
 }
 
@@ -372,12 +390,7 @@ TObjNapojStandard& TObjNapojStandard::AddCombo(QWidget* aCombo, const std::strin
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
         PresneModifikatory(k, Qt::ControlModifier | Qt::ShiftModifier)) {
       FFiltrovatNaLike = true;
-      try {
-        ComboPick(i);
-      } catch (...) {
-        FFiltrovatNaLike = false;
-        throw;
-      }
+      plgNapojKrok(this, [this, i] { ComboPick(i); });
       FFiltrovatNaLike = false;
       return true;
     }
@@ -669,14 +682,17 @@ void TObjNapojKmenZbozi::InitZbytek(QAbstractButton* aBtnZmenaVari, TJakZobrazit
   ZobrazVarianty = aZobrazVarianty;
   MenuVarianty = new QMenu(form);
   ItemZmenaVarianty = MenuVarianty->addAction(QStringLiteral("Změna varianty"));
-  QObject::connect(ItemZmenaVarianty, &QAction::triggered, MenuVarianty, [this] { ZmenaVarianty(); });
-  QObject::connect(MenuVarianty, &QMenu::aboutToShow, MenuVarianty, [this] { ObnovVarianty(); });
+  QObject::connect(ItemZmenaVarianty, &QAction::triggered, MenuVarianty,
+                   [this] { plgNapojKrok(this, [this] { ZmenaVarianty(); }); });
+  QObject::connect(MenuVarianty, &QMenu::aboutToShow, MenuVarianty,
+                   [this] { plgNapojKrok(this, [this] { ObnovVarianty(); }); });
   for (auto& c : ComboX)
     if (c) c->SetPopupMenu(MenuVarianty);
   if (BtnZmenaVari) {
     BtnZmenaVari->setText(QStringLiteral("Změna varianty"));
     BtnZmenaVari->setEnabled(false);
-    QObject::connect(BtnZmenaVari, &QAbstractButton::clicked, MenuVarianty, [this] { ZmenaVarianty(); });
+    QObject::connect(BtnZmenaVari, &QAbstractButton::clicked, MenuVarianty,
+                     [this] { plgNapojKrok(this, [this] { ZmenaVarianty(); }); });
   }
 }
 

@@ -333,6 +333,10 @@ class TObjectPlanPrPostup : public TObjNapoj {
   std::unique_ptr<TEditContrN> Nazev;
 };
 
+// Runs one step of a user's action on a connector; an error is shown by the
+// host and goes no further.
+void plgNapojKrok(TObjNapoj* o, const std::function<void()>& krok);
+
 // Marks a button as the dialog's cancel button: leaving a combo for it opens no browse.
 void plgOznacStorno(QAbstractButton* b);
 

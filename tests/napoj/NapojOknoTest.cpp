@@ -433,3 +433,20 @@ TEST_F(NapojNaHostu, TheHostPicksOnlyAmongTheFilteredRowsOfAKnownBrowse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NapojNaHostu, AFailingHostCallEndsTheStepWithTheHostsMessage) {
+  Dialog d(db, {});
+  auto* cb = new TComboEditHE(d.form.get());
+  d.form->layout()->addWidget(cb);
+  cb->show();
+  TLocalField klic(Variant::null(), false, {});
+  d.form->napojovatko->napoj_CisOrgFr(d.form.get(), 999, "", "", cb, nullptr, &klic);
+  d.Napis(cb, QStringLiteral("999"), d.btnOK);
+  EXPECT_EQ(d.host->messages(), (std::vector<Zprava>{{"ShowError", "Přehled 999 není znám."}}));
+  EXPECT_TRUE(klic.isNull());
+  d.form->napojovatko->ClearSeznam();
+}
+
+}  // namespace

@@ -286,6 +286,24 @@ TEST(NapojLocalField, AReadOnlyRecordIsNeverWritten) {
   EXPECT_EQ(id.Hodnota().asInt(), 4);
 }
 
+TEST(NapojLocalField, AnEditedRowCanBeWrittenOnlyWhileItIsEdited) {
+  TplgEditovanyZaznam radek;
+  TplgSloupecZaznamu sloupec;
+  sloupec.Jmeno = "IDOrg";
+  sloupec.Druh = TplgDruhPole::Integer;
+  radek.PridejPole(sloupec);
+  radek.NactiHodnotu("IDOrg", Variant(4));
+  TplgDataSource zdroj = plgZdrojEditace(radek);
+  TLocalField f("IDOrg", &zdroj, {});
+  EXPECT_EQ(f.AsInteger(), 4);
+  EXPECT_TRUE(f.isRO());
+  radek.ZacniEditaci();
+  EXPECT_FALSE(f.isRO());
+  f.SetAsInteger(6);
+  EXPECT_EQ(radek.Pole("IDOrg")->Hodnota().asInt(), 6);
+  EXPECT_TRUE(radek.Modified());
+}
+
 TEST(NapojLocalField, RealValuesCompareAfterRoundingToThePrecision) {
   TLocalField f(Variant(Decimal::parseOrThrow("1.5")), false, {});
   int zmeny = 0;
