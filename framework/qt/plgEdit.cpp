@@ -178,10 +178,13 @@ TfrmPlgEditor::TfrmPlgEditor(QWidget* AOwner, const ::Vodovi& AVodovi, TplgZdroj
   ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
   connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(ButtonStorno, &QPushButton::clicked, this, &QDialog::reject);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* stary, QWidget* novy) { ZmenaFocusu(stary, novy); });
+  sledovaniFocusu_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget* stary, QWidget* novy) { ZmenaFocusu(stary, novy); });
 }
 
 TfrmPlgEditor::~TfrmPlgEditor() {
+  // The focus moves while the window's widgets go: no longer this editor's business.
+  QObject::disconnect(sledovaniFocusu_);
   VychoziKurzor();
   if (!zniceno_)
     for (TFramePLG* f : FSeznamFrames) f->EditForm = nullptr;

@@ -174,6 +174,7 @@ class TfrmPlgEditor : public TfrmPlgPredek, public TplgEditorZaznamu {
   TplgUmisteniOkna FMem;
   std::string FKlicProRozmeryOkna;
   std::vector<TFramePLG*> FSeznamFrames;
+  QMetaObject::Connection sledovaniFocusu_;
   bool kurzor_ = false;
   bool zamceno_ = false;
   bool zniceno_ = false;

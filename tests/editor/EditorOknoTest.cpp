@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -308,6 +310,74 @@ TEST_F(EditorOkno, NavigationMovesThroughTheBrowseRows) {
                 Nacteni(3), Nacteni(3), Nacteni(2), Zamek(2), Odemceni(2)}));
   EXPECT_EQ(Dotaz("SELECT ID,Nazev,BlokovaniEditoru FROM TabTestEditace ORDER BY ID"),
             (Radky{{"1", "První", "NULL"}, {"2", "Změněno", "NULL"}, {"3", "Třetí", "7"}}));
+}
+
+TEST_F(EditorOkno, SaveRefusedByTheTableKeepsTheEditorOpen) {
+  // Pořadí is NOT NULL: the table refuses the save; the message is shown, the editor stays with its data.
+  SOknem([](TfrmTestEditor& e) {
+    e.PageControlEdit->setCurrentIndex(1);
+    Napis(e.FrameMnozstvi->EditPoradi, QString());
+    e.ButtonOK->click();
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_TRUE(e.ButtonOK->isVisible());
+    EXPECT_EQ(e.FrameMnozstvi->EditPoradi->text(), QString());
+    Napis(e.FrameMnozstvi->EditPoradi, QStringLiteral("12"));
+    e.ButtonOK->click();
+  });
+  Akce(testeditace::TAkce::Oprava);
+  EXPECT_NE(konzole.str().find("Chyba"), std::string::npos) << konzole.str();
+  EXPECT_EQ(Dotaz("SELECT Poradi,BlokovaniEditoru FROM TabTestEditace WHERE ID=2"), (Radky{{"12", "NULL"}}));
+}
+
+// The tab order around the OK button: the hidden edit before it never keeps the focus.
+TEST_F(EditorOkno, FocusSkipsTheHiddenEditBeforeOk) {
+  SOknem([](TfrmTestEditor& e) {
+    e.PageControlEdit->setCurrentIndex(1);
+    e.FrameMnozstvi->EditPoradi->setFocus();
+    QTest::keyClick(e.FrameMnozstvi->EditPoradi, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), e.ButtonOK);
+    QTest::keyClick(e.ButtonOK, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), e.FrameMnozstvi->EditPoradi);
+    e.ButtonStorno->click();
+  });
+  Akce(testeditace::TAkce::Oprava);
+}
+
+// A stored placement off the work area's left or top edge is pulled onto it;
+// one beyond its right or bottom edge keeps the form where it is.
+TEST_F(EditorOkno, StoredPlacementOutsideTheWorkAreaIsPulledIn) {
+  const QRect oblast = QGuiApplication::primaryScreen()->availableGeometry();
+  QPoint stred;
+  SOknem([&stred](TfrmTestEditor& e) {
+    e.miOriginalniVelikostClick();
+    stred = e.pos();
+    e.ButtonStorno->click();
+  });
+  Akce(testeditace::TAkce::Oprava);
+  struct Pripad {
+    const char* nazev;
+    int left, top;
+    QPoint ocekavana;
+  };
+  const Pripad pripady[] = {
+      {"BeforeLeftAndTop", oblast.left() - 50, oblast.top() - 40, oblast.topLeft()},
+      {"BeyondRightAndBottom", oblast.right() + 10, oblast.bottom() + 10, stred},
+      {"Inside", oblast.left() + 5, oblast.top() + 6, oblast.topLeft() + QPoint(5, 6)},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    Spust("DELETE TabVelikostEditOkna\rINSERT TabVelikostEditOkna(LoginName,FormIdent,FormLeft,FormTop,FormWidth,FormHeight)"
+          "VALUES(N'editor',N'TfrmTestEditorTestEditace'," + std::to_string(p.left) + "," + std::to_string(p.top) +
+          ",450,380)");
+    QPoint pozice;
+    SOknem([&pozice](TfrmTestEditor& e) {
+      pozice = e.pos();
+      EXPECT_EQ(e.size(), QSize(450, 380));
+      e.ButtonStorno->click();
+    });
+    Akce(testeditace::TAkce::Oprava);
+    EXPECT_EQ(pozice, p.ocekavana);
+  }
 }
 
 TEST_F(EditorOkno, NavigationIsOffForASingleRowBrowse) {
