@@ -450,3 +450,33 @@ TEST_F(NapojNaHostu, AFailingHostCallEndsTheStepWithTheHostsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record that cannot be modified gives its combos the no-input look, and
+// neither typing keys nor Ctrl+Del change the chosen row.
+TEST_F(NapojNaHostu, AReadOnlyRecordShowsAndKeepsItsChoice) {
+  Dialog d(db, {});
+  bool lze = false;
+  d.zdroj.LzeModifikovat = [&lze] { return lze; };
+  d.zaznam.Pole("IDOrg")->NastavHodnotu(Variant(db.IdOrg(1001)));
+  d.form->napojovatko->UpdateAndNaplnAll(true, false, false);
+  EXPECT_TRUE(d.org->IsRO());
+  EXPECT_TRUE(d.cbCislo->isReadOnly());
+  EXPECT_EQ(d.cbCislo->palette().color(QPalette::Base), d.form->palette().color(QPalette::Window));
+  QTest::keyClick(d.cbCislo, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(d.cbCislo->text(), QStringLiteral("1001"));
+  EXPECT_EQ(d.Pole("IDOrg").asInt(), db.IdOrg(1001));
+
+  lze = true;
+  d.form->napojovatko->UpdateAll(true, false);
+  EXPECT_FALSE(d.org->IsRO());
+  EXPECT_FALSE(d.cbCislo->isReadOnly());
+  // A combo the form itself made read-only stays so.
+  d.org->ComboX[1]->SetReadOnly(true);
+  d.form->napojovatko->UpdateAll(true, false);
+  EXPECT_TRUE(d.cbFirma->isReadOnly());
+  EXPECT_FALSE(d.cbCislo->isReadOnly());
+}
+
+}  // namespace
