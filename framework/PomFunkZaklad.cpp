@@ -3,7 +3,17 @@
 
 namespace {
 
-// Next code point of a UTF-8 text at byte position i; invalid bytes give U+FFFD.
+// Byte length of the first `count` characters.
+size_t BytesOfChars(std::string_view text, int count) {
+  size_t i = 0;
+  for (int n = 0; n < count && i < text.size(); ++n) NextCodePoint(text, i);
+  return i;
+}
+
+bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+}  // namespace
+
 char32_t NextCodePoint(std::string_view s, size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   if (c < 0x80) {
@@ -27,17 +37,6 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
   i += extra + 1;
   return cp;
 }
-
-// Byte length of the first `count` characters.
-size_t BytesOfChars(std::string_view text, int count) {
-  size_t i = 0;
-  for (int n = 0; n < count && i < text.size(); ++n) NextCodePoint(text, i);
-  return i;
-}
-
-bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-}  // namespace
 
 int TextLength(std::string_view text) {
   int n = 0;

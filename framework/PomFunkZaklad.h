@@ -9,6 +9,9 @@
 #include "host/Decimal.h"
 
 // --- texts (UTF-8; widths and positions count characters, not bytes) ----------
+// Next code point of a UTF-8 text at byte position i, which it moves past it;
+// invalid bytes give U+FFFD.
+char32_t NextCodePoint(std::string_view s, size_t& i);
 // Number of characters of a UTF-8 text.
 int TextLength(std::string_view text);
 // `count` characters from the 1-based character position `start` (Copy semantics:
