@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "host/PlgError.h"
 
 namespace {
@@ -116,6 +118,38 @@ void PridejDeleteHint(QWidget* w, const QString& novy, const QString& stary) {
   plgNastavHint(w, PridejRadekHintu(plgHint(w), U8(novy), U8(stary)));
 }
 
+// Keeps a control's background in step with its focus, enabled and read-only
+// state; the control owns it and needs no event handlers of its own for it.
+class TBarvaPodleStavu : public QObject {
+ public:
+  TBarvaPodleStavu(QWidget* ovladac, std::function<bool()> jenCteni)
+      : QObject(ovladac), ovladac_(ovladac), jenCteni_(std::move(jenCteni)) {
+    ovladac->installEventFilter(this);
+    plgPouzijBarvu(ovladac_, jenCteni_());
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+      case QEvent::EnabledChange:
+      case QEvent::ReadOnlyChange: plgPouzijBarvu(ovladac_, jenCteni_()); break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* ovladac_;
+  std::function<bool()> jenCteni_;
+};
+
+template <class Edit>
+void BarvaPodleStavu(Edit* edit) {
+  new TBarvaPodleStavu(edit, [edit] { return edit->isReadOnly(); });
+}
+
 }  // namespace
 
 void plgNastavHlaseniChyby(TplgHlaseniChyby h) { HlaseniChyby() = std::move(h); }
@@ -187,7 +221,7 @@ TComboEditHE::TComboEditHE(QWidget* parent) : QLineEdit(parent) {
     if (!isReadOnly() || alwaysEnable_) emit ButtonClick();
   });
   connect(this, &QLineEdit::textChanged, this, [this] { ObnovAutoHint(); });
-  plgPouzijBarvu(this, isReadOnly());
+  BarvaPodleStavu(this);
   CheckAutoSize();
 }
 
@@ -217,16 +251,6 @@ void TComboEditHE::ObnovAutoHint() {
   plgNastavHint(this, ::AutoHint(U8(t), fontMetrics().horizontalAdvance(t), width(), SirkaTlacitka(), U8(defaultHint_)));
 }
 
-void TComboEditHE::focusInEvent(QFocusEvent* e) {
-  QLineEdit::focusInEvent(e);
-  plgPouzijBarvu(this, isReadOnly());
-}
-
-void TComboEditHE::focusOutEvent(QFocusEvent* e) {
-  plgPouzijBarvu(this, isReadOnly());
-  QLineEdit::focusOutEvent(e);
-}
-
 void TComboEditHE::keyPressEvent(QKeyEvent* e) {
   if (JeKlavesa(e, clickKey_)) {
     // The click key runs the button and its Enter never reaches the text.
@@ -243,7 +267,6 @@ void TComboEditHE::changeEvent(QEvent* e) {
   QLineEdit::changeEvent(e);
   if (e->type() == QEvent::EnabledChange || e->type() == QEvent::ReadOnlyChange) {
     tlacitko_->setEnabled(!isReadOnly() || alwaysEnable_);
-    plgPouzijBarvu(this, isReadOnly());
   } else if (e->type() == QEvent::FontChange) {
     CheckAutoSize();
   }
@@ -256,28 +279,13 @@ void TComboEditHE::resizeEvent(QResizeEvent* e) {
 
 // ---- TMemoHe
 
-TMemoHe::TMemoHe(QWidget* parent) : QPlainTextEdit(parent) { plgPouzijBarvu(this, isReadOnly()); }
-
-void TMemoHe::focusInEvent(QFocusEvent* e) {
-  QPlainTextEdit::focusInEvent(e);
-  plgPouzijBarvu(this, isReadOnly());
-}
-
-void TMemoHe::focusOutEvent(QFocusEvent* e) {
-  plgPouzijBarvu(this, isReadOnly());
-  QPlainTextEdit::focusOutEvent(e);
-}
-
-void TMemoHe::changeEvent(QEvent* e) {
-  QPlainTextEdit::changeEvent(e);
-  if (e->type() == QEvent::EnabledChange || e->type() == QEvent::ReadOnlyChange) plgPouzijBarvu(this, isReadOnly());
-}
+TMemoHe::TMemoHe(QWidget* parent) : QPlainTextEdit(parent) { BarvaPodleStavu(this); }
 
 // ---- TRxCalcEditHe
 
 TRxCalcEditHe::TRxCalcEditHe(QWidget* parent) : QLineEdit(parent) {
   setAlignment(Qt::AlignRight);
-  plgPouzijBarvu(this, isReadOnly());
+  BarvaPodleStavu(this);
   CheckAutoSize();
 }
 
@@ -289,20 +297,13 @@ void TRxCalcEditHe::SetAutoSize(bool a) {
 void TRxCalcEditHe::focusInEvent(QFocusEvent* e) {
   FOldValue = text();
   QLineEdit::focusInEvent(e);
-  plgPouzijBarvu(this, isReadOnly());
 }
 
 void TRxCalcEditHe::focusOutEvent(QFocusEvent* e) {
-  plgPouzijBarvu(this, isReadOnly());
   if (JeOdchod(e, this) && isEnabled() && text() != FOldValue) {
     if (auto n = NormalizujCisloKalkulacky(U8(text()), U8(displayFormat_), plgFormatCisla())) setText(Q(*n));
   }
   QLineEdit::focusOutEvent(e);
-}
-
-void TRxCalcEditHe::changeEvent(QEvent* e) {
-  QLineEdit::changeEvent(e);
-  if (e->type() == QEvent::EnabledChange || e->type() == QEvent::ReadOnlyChange) plgPouzijBarvu(this, isReadOnly());
 }
 
 // ---- TDateEditHE
@@ -323,7 +324,7 @@ QString plgTextDatumu(const QDate& d) { return d.isValid() ? d.toString(QStringL
 TDateEditHE::TDateEditHE(QWidget* parent) : QLineEdit(parent) {
   QAction* kalendar = addAction(IkonaTlacitka(QStringLiteral("\u25A6")), QLineEdit::TrailingPosition);
   connect(kalendar, &QAction::triggered, this, [this] { UkazKalendar(); });
-  plgPouzijBarvu(this, isReadOnly());
+  BarvaPodleStavu(this);
   CheckAutoSize();
 }
 
@@ -359,13 +360,7 @@ bool TDateEditHE::KontrolaPriOdchodu() {
   return false;
 }
 
-void TDateEditHE::focusInEvent(QFocusEvent* e) {
-  QLineEdit::focusInEvent(e);
-  plgPouzijBarvu(this, isReadOnly());
-}
-
 void TDateEditHE::focusOutEvent(QFocusEvent* e) {
-  plgPouzijBarvu(this, isReadOnly());
   if (JeOdchod(e, this)) KontrolaPriOdchodu();
   QLineEdit::focusOutEvent(e);
 }
@@ -382,15 +377,10 @@ void TDateEditHE::keyPressEvent(QKeyEvent* e) {
   QLineEdit::keyPressEvent(e);
 }
 
-void TDateEditHE::changeEvent(QEvent* e) {
-  QLineEdit::changeEvent(e);
-  if (e->type() == QEvent::EnabledChange || e->type() == QEvent::ReadOnlyChange) plgPouzijBarvu(this, isReadOnly());
-}
-
 // ---- TDBEditHE
 
 TDBEditHE::TDBEditHE(QWidget* parent) : QLineEdit(parent), spoj_([this] { ZobrazPole(); }) {
-  plgPouzijBarvu(this, isReadOnly());
+  BarvaPodleStavu(this);
 }
 
 void TDBEditHE::SetField(TPlgPole* pole) { spoj_.Pripoj(pole); }
@@ -409,13 +399,7 @@ void TDBEditHE::ZapisPole() {
     VratFokus(this);
 }
 
-void TDBEditHE::focusInEvent(QFocusEvent* e) {
-  QLineEdit::focusInEvent(e);
-  plgPouzijBarvu(this, isReadOnly());
-}
-
 void TDBEditHE::focusOutEvent(QFocusEvent* e) {
-  plgPouzijBarvu(this, isReadOnly());
   if (JeOdchod(e, this)) ZapisPole();
   QLineEdit::focusOutEvent(e);
 }
@@ -432,15 +416,10 @@ void TDBEditHE::keyPressEvent(QKeyEvent* e) {
   QLineEdit::keyPressEvent(e);
 }
 
-void TDBEditHE::changeEvent(QEvent* e) {
-  QLineEdit::changeEvent(e);
-  if (e->type() == QEvent::EnabledChange || e->type() == QEvent::ReadOnlyChange) plgPouzijBarvu(this, isReadOnly());
-}
-
 // ---- TDBMemoHE
 
 TDBMemoHE::TDBMemoHE(QWidget* parent) : QPlainTextEdit(parent), spoj_([this] { ZobrazPole(); }) {
-  plgPouzijBarvu(this, isReadOnly());
+  BarvaPodleStavu(this);
 }
 
 void TDBMemoHE::SetField(TPlgPole* pole) { spoj_.Pripoj(pole); }
@@ -451,13 +430,7 @@ void TDBMemoHE::ZobrazPole() {
   document()->setModified(false);
 }
 
-void TDBMemoHE::focusInEvent(QFocusEvent* e) {
-  QPlainTextEdit::focusInEvent(e);
-  plgPouzijBarvu(this, isReadOnly());
-}
-
 void TDBMemoHE::focusOutEvent(QFocusEvent* e) {
-  plgPouzijBarvu(this, isReadOnly());
   if (JeOdchod(e, this) && document()->isModified() && spoj_.LzeMenit() && !isReadOnly()) {
     if (ZapisDoPole(this, *Field(), U8(toPlainText()))) document()->setModified(false);
   }
@@ -482,11 +455,6 @@ void TDBMemoHE::keyPressEvent(QKeyEvent* e) {
     }
   }
   QPlainTextEdit::keyPressEvent(e);
-}
-
-void TDBMemoHE::changeEvent(QEvent* e) {
-  QPlainTextEdit::changeEvent(e);
-  if (e->type() == QEvent::EnabledChange || e->type() == QEvent::ReadOnlyChange) plgPouzijBarvu(this, isReadOnly());
 }
 
 // ---- TDBCheckBoxHe
@@ -556,7 +524,7 @@ TDBComboBoxHe::TDBComboBoxHe(QWidget* parent) : QComboBox(parent), spoj_([this] 
   setCompleter(nullptr);
   setInsertPolicy(QComboBox::NoInsert);
   connect(this, &QComboBox::editTextChanged, this, [this] { Zmena(); });
-  plgPouzijBarvu(this, readOnly_);
+  new TBarvaPodleStavu(this, [this] { return readOnly_; });
 }
 
 void TDBComboBoxHe::SetField(TPlgPole* pole) { spoj_.Pripoj(pole); }
@@ -599,16 +567,6 @@ void TDBComboBoxHe::Zmena() {
   }
 }
 
-void TDBComboBoxHe::focusInEvent(QFocusEvent* e) {
-  QComboBox::focusInEvent(e);
-  plgPouzijBarvu(this, readOnly_);
-}
-
-void TDBComboBoxHe::focusOutEvent(QFocusEvent* e) {
-  plgPouzijBarvu(this, readOnly_);
-  QComboBox::focusOutEvent(e);
-}
-
 void TDBComboBoxHe::keyPressEvent(QKeyEvent* e) {
   if (JeMazaciKlavesa(e)) {
     if (nullEnabled_ && spoj_.LzeMenit() && !readOnly_) {
@@ -624,11 +582,6 @@ void TDBComboBoxHe::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QComboBox::keyPressEvent(e);
-}
-
-void TDBComboBoxHe::changeEvent(QEvent* e) {
-  QComboBox::changeEvent(e);
-  if (e->type() == QEvent::EnabledChange) plgPouzijBarvu(this, readOnly_);
 }
 
 // ---- TDBComboBoxHeCalc
@@ -719,7 +672,6 @@ void TDBComboBoxHeCalc::focusOutEvent(QFocusEvent* e) {
       try {
         zapis = Q(ZapisPodleZaokrouhleni(VyhodnotVyraz(U8(text), f), Rounding, f));
       } catch (const EPlgError& chyba) {
-        plgPouzijBarvu(this, readOnly_);
         VratFokus(this);
         plgHlasChybu(this, QString::fromUtf8(chyba.what()));
         QComboBox::focusOutEvent(e);
@@ -755,7 +707,7 @@ TDBLookUpComboHE::TDBLookUpComboHE(QWidget* parent) : QComboBox(parent), spoj_([
   connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
     if (!zobrazuji_) Zmena();
   });
-  plgPouzijBarvu(this, readOnly_);
+  new TBarvaPodleStavu(this, [this] { return readOnly_; });
   CheckAutoSize();
 }
 
@@ -834,16 +786,6 @@ void TDBLookUpComboHE::Zmena() {
   }
 }
 
-void TDBLookUpComboHE::focusInEvent(QFocusEvent* e) {
-  QComboBox::focusInEvent(e);
-  plgPouzijBarvu(this, readOnly_);
-}
-
-void TDBLookUpComboHE::focusOutEvent(QFocusEvent* e) {
-  plgPouzijBarvu(this, readOnly_);
-  QComboBox::focusOutEvent(e);
-}
-
 void TDBLookUpComboHE::keyPressEvent(QKeyEvent* e) {
   if (JeMazaciKlavesa(e)) {
     if (nullEnabled_ && spoj_.LzeMenit() && !readOnly_) {
@@ -865,16 +807,11 @@ void TDBLookUpComboHE::keyPressEvent(QKeyEvent* e) {
   QComboBox::keyPressEvent(e);
 }
 
-void TDBLookUpComboHE::changeEvent(QEvent* e) {
-  QComboBox::changeEvent(e);
-  if (e->type() == QEvent::EnabledChange) plgPouzijBarvu(this, readOnly_);
-}
-
 // ---- TRxDBCalcEditHe
 
 TRxDBCalcEditHe::TRxDBCalcEditHe(QWidget* parent) : QLineEdit(parent), spoj_([this] { ZobrazPole(); }) {
   setAlignment(Qt::AlignRight);
-  plgPouzijBarvu(this, isReadOnly());
+  BarvaPodleStavu(this);
   CheckAutoSize();
 }
 
@@ -901,11 +838,9 @@ void TRxDBCalcEditHe::ZobrazPole() {
 void TRxDBCalcEditHe::focusInEvent(QFocusEvent* e) {
   FOldValue = text();
   QLineEdit::focusInEvent(e);
-  plgPouzijBarvu(this, isReadOnly());
 }
 
 void TRxDBCalcEditHe::focusOutEvent(QFocusEvent* e) {
-  plgPouzijBarvu(this, isReadOnly());
   TPlgPole* pole = spoj_.Pole();
   if (JeOdchod(e, this) && pole && pole->JeCiselne() && !isReadOnly() && text() != FOldValue) {
     if (auto n = NormalizujCisloKalkulacky(U8(text()), pole->DisplayFormat(), plgFormatCisla())) {
@@ -916,11 +851,6 @@ void TRxDBCalcEditHe::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
 }
 
-void TRxDBCalcEditHe::changeEvent(QEvent* e) {
-  QLineEdit::changeEvent(e);
-  if (e->type() == QEvent::EnabledChange || e->type() == QEvent::ReadOnlyChange) plgPouzijBarvu(this, isReadOnly());
-}
-
 // ---- TRxDBComboEditHE
 
 TRxDBComboEditHE::TRxDBComboEditHE(QWidget* parent) : QLineEdit(parent), spoj_([this] { ZobrazPole(); }) {
@@ -929,7 +859,7 @@ TRxDBComboEditHE::TRxDBComboEditHE(QWidget* parent) : QLineEdit(parent), spoj_([
     if (!isReadOnly() || AlwaysEnable) emit ButtonClick();
   });
   connect(this, &QLineEdit::textChanged, this, [this] { ObnovHint(); });
-  plgPouzijBarvu(this, isReadOnly());
+  BarvaPodleStavu(this);
   CheckAutoSize();
 }
 
@@ -957,13 +887,7 @@ void TRxDBComboEditHE::ObnovHint() {
   plgNastavHint(this, AutoHint(U8(t), fontMetrics().horizontalAdvance(t), width(), SirkaTlacitka(), U8(DefaultHint)));
 }
 
-void TRxDBComboEditHE::focusInEvent(QFocusEvent* e) {
-  QLineEdit::focusInEvent(e);
-  plgPouzijBarvu(this, isReadOnly());
-}
-
 void TRxDBComboEditHE::focusOutEvent(QFocusEvent* e) {
-  plgPouzijBarvu(this, isReadOnly());
   TPlgPole* pole = spoj_.Pole();
   if (JeOdchod(e, this) && pole && spoj_.LzeMenit() && !isReadOnly()) {
     if (NullIfEmpty && text().trimmed().isEmpty()) {
@@ -1008,7 +932,6 @@ void TRxDBComboEditHE::changeEvent(QEvent* e) {
   QLineEdit::changeEvent(e);
   if (e->type() == QEvent::EnabledChange || e->type() == QEvent::ReadOnlyChange) {
     tlacitko_->setEnabled(!isReadOnly() || AlwaysEnable);
-    plgPouzijBarvu(this, isReadOnly());
   }
 }
 
@@ -1061,7 +984,6 @@ void TDBDateEditHE::ZobrazPole() {
 }
 
 void TDBDateEditHE::focusOutEvent(QFocusEvent* e) {
-  plgPouzijBarvu(this, isReadOnly());
   if (!JeOdchod(e, this)) {
     QLineEdit::focusOutEvent(e);
     return;

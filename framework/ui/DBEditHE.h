@@ -89,8 +89,6 @@ class TComboEditHE : public QLineEdit {
   void ButtonClick();
 
  protected:
-  void focusInEvent(QFocusEvent* e) override;
-  void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -108,11 +106,6 @@ class TComboEditHE : public QLineEdit {
 class TMemoHe : public QPlainTextEdit {
  public:
   explicit TMemoHe(QWidget* parent = nullptr);
-
- protected:
-  void focusInEvent(QFocusEvent* e) override;
-  void focusOutEvent(QFocusEvent* e) override;
-  void changeEvent(QEvent* e) override;
 };
 
 // An edit for numbers; on leaving a changed text is normalised.
@@ -128,7 +121,6 @@ class TRxCalcEditHe : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
-  void changeEvent(QEvent* e) override;
 
  private:
   QString displayFormat_;
@@ -150,10 +142,8 @@ class TDateEditHE : public QLineEdit {
   std::function<QDate()> Dnes = [] { return QDate::currentDate(); };
 
  protected:
-  void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
-  void changeEvent(QEvent* e) override;
   // The calendar shown as a dialog with an empty title.
   void UkazKalendar();
   // The exit check: a text that is no date is reported and keeps the focus.
@@ -175,10 +165,8 @@ class TDBEditHE : public QLineEdit {
   TTypeChar TypeChar = TTypeChar::tcAll;
 
  protected:
-  void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
-  void changeEvent(QEvent* e) override;
 
  private:
   void ZobrazPole();
@@ -196,10 +184,8 @@ class TDBMemoHE : public QPlainTextEdit {
   bool DoubleClickLargeMemo = true;
 
  protected:
-  void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
-  void changeEvent(QEvent* e) override;
 
  private:
   void ZobrazPole();
@@ -253,10 +239,7 @@ class TDBComboBoxHe : public QComboBox {
   bool AutoFill = true;
 
  protected:
-  void focusInEvent(QFocusEvent* e) override;
-  void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
-  void changeEvent(QEvent* e) override;
   virtual void Zmena();
   virtual void ZobrazPole();
   TDatovySpoj spoj_;
@@ -311,10 +294,7 @@ class TDBLookUpComboHE : public QComboBox {
   void CheckAutoSize() { plgCheckAutoSize(this, autoSize_); }
 
  protected:
-  void focusInEvent(QFocusEvent* e) override;
-  void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
-  void changeEvent(QEvent* e) override;
 
  private:
   void ZobrazPole();
@@ -343,7 +323,6 @@ class TRxDBCalcEditHe : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
-  void changeEvent(QEvent* e) override;
 
  private:
   void ZobrazPole();
@@ -374,7 +353,6 @@ class TRxDBComboEditHE : public QLineEdit {
   void ButtonClick();
 
  protected:
-  void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
