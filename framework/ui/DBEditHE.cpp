@@ -118,6 +118,22 @@ void PridejDeleteHint(QWidget* w, const QString& novy, const QString& stary) {
   plgNastavHint(w, PridejRadekHintu(plgHint(w), U8(novy), U8(stary)));
 }
 
+// A control that may be cleared to NULL says so by a line of its hint.
+void ZmenNullEnabled(QWidget* w, bool& nullEnabled, bool n, const QString& deleteHint) {
+  if (n == nullEnabled) return;
+  nullEnabled = n;
+  if (n)
+    PridejDeleteHint(w, deleteHint, deleteHint);
+  else
+    plgNastavHint(w, OdeberRadekHintu(plgHint(w), U8(deleteHint)));
+}
+
+void ZmenDeleteHint(QWidget* w, bool nullEnabled, QString& deleteHint, const QString& h) {
+  if (h == deleteHint) return;
+  if (nullEnabled) PridejDeleteHint(w, h, deleteHint);
+  deleteHint = h;
+}
+
 // Keeps a control's background in step with its focus, enabled and read-only
 // state; the control owns it and needs no event handlers of its own for it.
 class TBarvaPodleStavu : public QObject {
@@ -535,20 +551,9 @@ void TDBComboBoxHe::SetReadOnly(bool r) {
   plgPouzijBarvu(this, readOnly_);
 }
 
-void TDBComboBoxHe::SetNullEnabled(bool n) {
-  if (n == nullEnabled_) return;
-  nullEnabled_ = n;
-  if (n)
-    PridejDeleteHint(this, deleteHint_, deleteHint_);
-  else
-    plgNastavHint(this, OdeberRadekHintu(plgHint(this), U8(deleteHint_)));
-}
+void TDBComboBoxHe::SetNullEnabled(bool n) { ZmenNullEnabled(this, nullEnabled_, n, deleteHint_); }
 
-void TDBComboBoxHe::SetDeleteHint(const QString& h) {
-  if (h == deleteHint_) return;
-  if (nullEnabled_) PridejDeleteHint(this, h, deleteHint_);
-  deleteHint_ = h;
-}
+void TDBComboBoxHe::SetDeleteHint(const QString& h) { ZmenDeleteHint(this, nullEnabled_, deleteHint_, h); }
 
 void TDBComboBoxHe::ZobrazPole() {
   const QString t = spoj_.Pole() ? Q(spoj_.Pole()->EditText()) : QString();
@@ -730,20 +735,9 @@ void TDBLookUpComboHE::SetReadOnly(bool r) {
   plgPouzijBarvu(this, readOnly_);
 }
 
-void TDBLookUpComboHE::SetNullEnabled(bool n) {
-  if (n == nullEnabled_) return;
-  nullEnabled_ = n;
-  if (n)
-    PridejDeleteHint(this, deleteHint_, deleteHint_);
-  else
-    plgNastavHint(this, OdeberRadekHintu(plgHint(this), U8(deleteHint_)));
-}
+void TDBLookUpComboHE::SetNullEnabled(bool n) { ZmenNullEnabled(this, nullEnabled_, n, deleteHint_); }
 
-void TDBLookUpComboHE::SetDeleteHint(const QString& h) {
-  if (h == deleteHint_) return;
-  if (nullEnabled_) PridejDeleteHint(this, h, deleteHint_);
-  deleteHint_ = h;
-}
+void TDBLookUpComboHE::SetDeleteHint(const QString& h) { ZmenDeleteHint(this, nullEnabled_, deleteHint_, h); }
 
 void TDBLookUpComboHE::SetDisplayEmptyEnabled(bool e) {
   displayEmptyEnabled_ = e;
