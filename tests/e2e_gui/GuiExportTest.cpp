@@ -360,7 +360,8 @@ namespace {
 // Typed into a styled edit of the active editor and left with Tab, which writes the field.
 void Napis(QWidget* editor, QLineEdit* e, const QString& text) {
   editor->activateWindow();
-  QTest::qWaitForWindowActive(editor);
+  // The offscreen platform may not activate it; the focus is set directly below.
+  static_cast<void>(QTest::qWaitForWindowActive(editor));
   e->setFocus();
   e->selectAll();
   e->insert(text);
