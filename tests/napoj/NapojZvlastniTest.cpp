@@ -37,6 +37,7 @@ class ZvlastniNapoje : public ::testing::Test {
         "INSERT TabStromDef(IdStrom,IdObdobi,Blokovano)SELECT ID,7,0 FROM TabStrom WHERE Cislo IN (N'110',N'130')\r"
         "INSERT TabStromDef(IdStrom,IdObdobi,Blokovano)SELECT ID,6,1 FROM TabStrom WHERE Cislo=N'130'\r"
         "INSERT TabSkupinyZbozi(SkupZbo,Nazev)VALUES(N'100',N'Spojovací materiál')\r"
+        "INSERT TabSkupinyZbozi(SkupZbo,Nazev)VALUES(N'200',N'Podložky')\r"
         // Two variants of one bill of materials, and a card without variants.
         "INSERT TabKmenZbozi(SkupZbo,RegCis,Nazev1,MJEvidence,IDKusovnik)VALUES(N'100',N'A1',N'Šroub M8 pozink',N'ks',5)\r"
         "INSERT TabKmenZbozi(SkupZbo,RegCis,Nazev1,MJEvidence,IDKusovnik)VALUES(N'100',N'A2',N'Šroub M8 nerez',N'ks',5)\r"
@@ -213,6 +214,31 @@ TEST_F(ZvlastniNapoje, TheVariantChangeIsHiddenWhenNotAskedFor) {
   EXPECT_EQ(reg->text(), QStringLiteral("A1"));
   EXPECT_FALSE(n->ItemZmenaVarianty->isVisible());
   EXPECT_FALSE(tlacitko->isEnabled());
+}
+
+TEST_F(ZvlastniNapoje, AnUnknownSeriesOpensTheSeriesBrowseAndAPickedSeriesMovesOn) {
+  struct Pripad {
+    const char* odpoved;
+    QString serie;  // what the series combo holds afterwards
+    bool dal;       // whether the focus moved on to the next combo
+  };
+  for (const Pripad& p : {Pripad{"200", QStringLiteral("200"), true}, Pripad{"storno", QStringLiteral("9"), false}}) {
+    SCOPED_TRACE(p.odpoved);
+    Otevri({{"pick1", p.odpoved}}, Variant::null());
+    TComboEditHE *skup = Combo(), *reg = Combo(), *nazev = Combo();
+    form->napojovatko->napoj_KmenZboziFr(form.get(), 14, "", "Kmen zboží", skup, reg, nazev, nullptr, klic.get(), {},
+                                         {});
+    Ukaz();
+    skup->setFocus(Qt::TabFocusReason);
+    skup->insert(QStringLiteral("9"));
+    reg->setFocus(Qt::TabFocusReason);
+    // The series browse starts at the typed text; the stock card stays unchosen.
+    EXPECT_TRUE(Udalost("PickFromBrowse 15 SkupZbo=9")) << ::testing::PrintToString(host->events());
+    EXPECT_EQ(skup->text(), p.serie);
+    EXPECT_EQ(QApplication::focusWidget(), p.dal ? static_cast<QWidget*>(reg) : skup);
+    EXPECT_TRUE(klic->isNull());
+    EXPECT_TRUE(host->messages().empty());
+  }
 }
 
 }  // namespace
