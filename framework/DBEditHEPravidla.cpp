@@ -217,6 +217,14 @@ std::optional<int> DesetinnaMistaFormatu(std::string_view format) {
   return static_cast<int>(za.size() - std::count(za.begin(), za.end(), '.'));
 }
 
+std::string TextPodleFormatu(const Decimal& x, std::string_view displayFormat, const TFormatCisla& format) {
+  const std::optional<int> mista = DesetinnaMistaFormatu(displayFormat);
+  if (!mista) return NejkratsiText(x, format);
+  std::string s = RoundHalfUp(x, *mista).toFixed(*mista);
+  if (auto tecka = s.find('.'); tecka != std::string::npos) s.replace(tecka, 1, format.DesetinnyOddelovac);
+  return s;
+}
+
 std::optional<Decimal> CtiCislo(std::string_view text, const TFormatCisla& format) {
   std::string s = BezMezer(text);
   if (s.empty()) return std::nullopt;

@@ -47,6 +47,11 @@ std::string NejkratsiText(const Decimal& x, const TFormatCisla& format);
 // the characters after its first ".", not counting further "."s.
 std::optional<int> DesetinnaMistaFormatu(std::string_view format);
 
+// A number as a calculator edit shows its field: with exactly the display
+// format's decimals (rounded half away from zero), or shortest when the
+// format is empty; the format's decimal separator.
+std::string TextPodleFormatu(const Decimal& x, std::string_view displayFormat, const TFormatCisla& format);
+
 // What a calculator edit shows after leaving it: an emptied text becomes "0",
 // a number is rounded to the display format's decimals and written shortest,
 // and a text that is no number comes back unchanged (nullopt).

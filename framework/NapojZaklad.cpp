@@ -119,7 +119,9 @@ TplgDataSource plgZdrojZaznamu(TPlgZaznam& zaznam) {
 TplgDataSource plgZdrojEditace(TplgEditovanyZaznam& zaznam) {
   TplgDataSource z;
   z.Pole = [&zaznam](const std::string& jmeno) { return zaznam.Pole(jmeno); };
-  z.LzeModifikovat = [&zaznam] { return zaznam.Stav() != TplgEditovanyZaznam::TStav::Zavreno; };
+  z.LzeModifikovat = [&zaznam] {
+    return zaznam.LzeMenit() && zaznam.Stav() != TplgEditovanyZaznam::TStav::Zavreno;
+  };
   return z;
 }
 

@@ -50,7 +50,7 @@ struct TplgDataSource {
 // A data source over a plain record that can always be modified.
 TplgDataSource plgZdrojZaznamu(TPlgZaznam& zaznam);
 // A data source over the row an editor edits: modifiable while it is being
-// inserted or edited.
+// inserted or edited and not read-only (a row locked by another editor).
 TplgDataSource plgZdrojEditace(TplgEditovanyZaznam& zaznam);
 
 // What shows a key's row: the connector that fills its controls.

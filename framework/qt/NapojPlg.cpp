@@ -544,6 +544,14 @@ bool TObjNapojStandard::dataOK() {
       return false;
     }
   }
+  if (Povinny && !IsRO()) {
+    for (int i = 0; i < kSloty; ++i)
+      if (ComboX[i] && !ComboJeRO(i)) {
+        RefocusControl(ComboX[i].get());
+        break;
+      }
+    return false;
+  }
   return true;
 }
 

@@ -216,6 +216,8 @@ class TObjNapojStandard : public TObjNapoj {
   std::string SysNazevLabelX[kSloty];
   std::unique_ptr<TLabelN> LabelX[kSloty];
   TGetWhereSys GetSoftWhereProPrenos;
+  // A row must be chosen: an editable connector left empty fails dataOK too.
+  bool Povinny = false;
   int Rada_Browse = 0;
   std::string Rada_WhereSys;
   TGetWhereSys Rada_GetWhereSys;

@@ -17,6 +17,7 @@
 
 #include "framework/plgFormat.h"
 #include "framework/plgTxt.h"
+#include "framework/qt/NapojPlg.h"
 #include "framework/qt/plgOkna.h"
 #include "framework/ui/DBEditHE.h"
 #include "framework/ui/plgDmGlob.h"
@@ -176,6 +177,8 @@ TfrmPlgEditor::TfrmPlgEditor(QWidget* AOwner, const ::Vodovi& AVodovi, TplgZdroj
   ButtonOK->setDefault(true);
   ButtonStorno = new QPushButton(PanelEdit);
   ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
+  // The cancel button: a lookup connector left for it opens no browse.
+  plgOznacStorno(ButtonStorno);
   connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(ButtonStorno, &QPushButton::clicked, this, &QDialog::reject);
   sledovaniFocusu_ =

@@ -822,8 +822,8 @@ void TRxDBCalcEditHe::ZobrazPole() {
   if (pole) {
     if (pole->JeNull())
       t = EmptyIfNull ? QString() : QStringLiteral("0");
-    else
-      t = DoLokalnihoCisla(*pole);
+    else  // the platform's display text: the field's display format decides the decimals
+      t = Q(TextPodleFormatu(pole->Hodnota().asDecimal(), pole->DisplayFormat(), plgFormatCisla()));
   }
   setText(t);
   setModified(false);

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -97,7 +98,14 @@ HostMainWindow::HostMainWindow(tsql::Session& session, const Invocation& inv, Pr
   if (inv.testBrowse) {
     TestBrowse = new TestBrowsePage(session_, inv, io, *dialogs_, Pages);
     Pages->addTab(TestBrowse, QStringLiteral("Testovací přehled (TabTestEditace)"));
+    TestBrowse->OnRowsChanged = [this] {
+      if (status_) updateStatus();
+    };
   }
+  // The status bar counts the rows of the page that is open.
+  connect(Pages, &QTabWidget::currentChanged, this, [this] {
+    if (status_) updateStatus();
+  });
   setCentralWidget(Pages);
 
   QMenu* browseMenu = menuBar()->addMenu(QStringLiteral("&Přehled"));
@@ -245,7 +253,14 @@ std::optional<std::int64_t> HostMainWindow::CurrentKey() const {
 }
 
 void HostMainWindow::updateStatus() {
-  status_->setText(QStringLiteral("Záznamů: %1    Označeno: %2").arg(Browse->rowCount()).arg(MarkedKeys().size()));
+  const QString text = QStringLiteral("Záznamů: %1    Označeno: %2");
+  QWidget* page = Pages->currentWidget();
+  if (TestBrowse && page == TestBrowse)
+    status_->setText(text.arg(TestBrowse->Table->rowCount()).arg(TestBrowse->MarkedKeys().size()));
+  else if (page == Organizations)
+    status_->setText(QStringLiteral("Záznamů: %1").arg(Organizations->List->count()));
+  else
+    status_->setText(text.arg(Browse->rowCount()).arg(MarkedKeys().size()));
 }
 
 void HostMainWindow::RunBrowseAction(int extKomId) {

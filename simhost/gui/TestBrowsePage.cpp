@@ -65,6 +65,9 @@ TestBrowsePage::TestBrowsePage(tsql::Session& session, const Invocation& inv, Pr
   Table->horizontalHeader()->setStretchLastSection(true);
   // Enter (or a double click) edits the current row, as in the host's browses.
   connect(Table, &QTableWidget::cellDoubleClicked, this, [this] { RunEdit(); });
+  connect(Table, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (OnRowsChanged) OnRowsChanged();
+  });
   auto* enter = new QAction(this);
   enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
   enter->setShortcutContext(Qt::WidgetShortcut);
@@ -79,9 +82,11 @@ void TestBrowsePage::Reload(const Variant& key) {
   if (!key.isNullOrEmpty()) current = key.asInt();
   else if (Table->currentRow() >= 0 && Table->item(Table->currentRow(), 0))
     current = Table->item(Table->currentRow(), 0)->text().toLongLong();
+  // The linked organisation by its number, the stock card by its registration number.
   const tsql::BatchResult r = session_.Execute(
-      "SELECT ID, Kod, Nazev, Mnozstvi, Aktivni, Poradi, CisloOrg, IDKmenZbozi, BlokovaniEditoru, Zmenil "
-      "FROM TabTestEditace ORDER BY ID");
+      "SELECT t.ID, t.Kod, t.Nazev, t.Mnozstvi, t.Aktivni, t.Poradi, o.CisloOrg, k.RegCis, t.BlokovaniEditoru, "
+      "t.Zmenil FROM TabTestEditace t LEFT JOIN TabCisOrg o ON o.ID = t.IDOrg "
+      "LEFT JOIN TabKmenZbozi k ON k.ID = t.IDKmenZbozi ORDER BY t.ID");
   if (!r.ok() || !r.lastResult) return;
   const QStringList headers{QStringLiteral("ID"),        QStringLiteral("Kód"),     QStringLiteral("Název"),
                             QStringLiteral("Množství"),  QStringLiteral("Aktivní"), QStringLiteral("Pořadí"),
@@ -107,13 +112,24 @@ void TestBrowsePage::Reload(const Variant& key) {
       else
         text = q(v.asText());
       auto* item = new QTableWidgetItem(text);
-      if (c == 0 || c == 3 || c == 5) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (c == 0 || c == 3 || c == 5 || c == 6) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       Table->setItem(i, c, item);
     }
     if (current && rows[i][0].asInt() == *current) currentRow = i;
   }
   Table->resizeColumnsToContents();
   if (currentRow >= 0) Table->setCurrentCell(currentRow, 1);
+  block.unblock();
+  if (OnRowsChanged) OnRowsChanged();
+}
+
+std::vector<std::int64_t> TestBrowsePage::MarkedKeys() const {
+  std::vector<std::int64_t> marked;
+  for (const QModelIndex& i : Table->selectionModel()->selectedRows(0))
+    if (Table->item(i.row(), 0)) marked.push_back(Table->item(i.row(), 0)->text().toLongLong());
+  std::sort(marked.begin(), marked.end());
+  if (marked.size() < 2) marked.clear();
+  return marked;
 }
 
 bool TestBrowsePage::SelectRow(std::int64_t id) {
@@ -137,13 +153,8 @@ void TestBrowsePage::run(int which) {
   settings.browseTableName = testeditace::kTabulka;
   const int row = Table->currentRow();
   if (row >= 0 && Table->item(row, 0)) settings.currentRecordKey = Variant(static_cast<std::int64_t>(Table->item(row, 0)->text().toLongLong()));
-  std::vector<std::int64_t> marked;
-  for (const QModelIndex& i : Table->selectionModel()->selectedRows(0))
-    marked.push_back(Table->item(i.row(), 0)->text().toLongLong());
-  std::sort(marked.begin(), marked.end());
-  // One selected row is the current one, not a marking.
-  if (marked.size() > 1)
-    for (std::int64_t k : marked) settings.markedRecordKeys += (settings.markedRecordKeys.empty() ? "" : ",") + std::to_string(k);
+  for (std::int64_t k : MarkedKeys())
+    settings.markedRecordKeys += (settings.markedRecordKeys.empty() ? "" : ",") + std::to_string(k);
   HostConsole console{io_.err, io_.in, io_.errIsTerminal, false, &dialogs_};
   ComPtr<SimVodovi> host = SimVodovi::Create(session_, settings, console);
   try {

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "simhost/CommandLine.h"
 #include "simhost/HostSettings.h"
@@ -32,6 +35,12 @@ class TestBrowsePage : public QWidget {
   void RunEdit();
   void RunDelete();
   bool SelectRow(std::int64_t id);
+  // The keys of the marked rows: the selected ones when more than one is
+  // selected (one selected row is the current one, not a marking).
+  std::vector<std::int64_t> MarkedKeys() const;
+
+  // Called after the rows were read again or the selection changed.
+  std::function<void()> OnRowsChanged;
 
   QTableWidget* Table = nullptr;
   QAction* NewAction = nullptr;

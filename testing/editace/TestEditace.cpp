@@ -2,8 +2,11 @@
 #include "testing/editace/TestEditace.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "framework/NapojZaklad.h"
+#include "host/PlgError.h"
 #include "plugin/plgExtAkce.h"
 #include "plugin/plgSpravce.h"
 
@@ -14,17 +17,21 @@ std::string SqlTabulky(bool bezDefinice) {
       "IF OBJECT_ID(N'TabTestEditace') IS NULL\r"
       "CREATE TABLE TabTestEditace(\rID INT IDENTITY(1,1) NOT NULL PRIMARY KEY,\rKod NVARCHAR(20) NOT NULL,\r"
       "Nazev NVARCHAR(100) NULL,\rMnozstvi NUMERIC(19,6) NULL,\rAktivni BIT NOT NULL DEFAULT 1,\r"
-      "Poradi INT NOT NULL,\rCisloOrg INT NULL,\rIDKmenZbozi INT NULL,\rBlokovaniEditoru SMALLINT NULL,\r"
-      "DatZmeny DATETIME NULL,\rZmenil NVARCHAR(128) NULL)\r"
+      "Poradi INT NOT NULL,\rCisloOrg INT NULL,\rIDOrg INT NULL,\rIDKmenZbozi INT NULL,\r"
+      "BlokovaniEditoru SMALLINT NULL,\rDatZmeny DATETIME NULL,\rZmenil NVARCHAR(128) NULL)\r"
+      "IF COL_LENGTH(N'TabTestEditace',N'IDOrg') IS NULL\rALTER TABLE TabTestEditace ADD IDOrg INT NULL\r"
       "IF NOT EXISTS(SELECT*FROM TabTestEditace)\rBEGIN\r"
       "INSERT TabTestEditace(Kod,Nazev,Mnozstvi,Aktivni,Poradi)VALUES(N'A',N'První',1.5,1,10)\r"
       "INSERT TabTestEditace(Kod,Nazev,Mnozstvi,Aktivni,Poradi)VALUES(N'B',N'Druhý',NULL,0,11)\r"
       "INSERT TabTestEditace(Kod,Nazev,Mnozstvi,Aktivni,Poradi,BlokovaniEditoru)VALUES(N'C',N'Třetí',2,1,13,7)\r"
+      "UPDATE TabTestEditace SET IDOrg=(SELECT MIN(ID) FROM TabCisOrg WHERE CisloOrg<>0),\r"
+      "IDKmenZbozi=(SELECT MIN(ID) FROM TabKmenZbozi)\rWHERE Kod=N'A'\r"
       "END";
   // The columns' captions, as the host keeps them for its own tables.
   const std::pair<const char*, const char*> popisy[] = {
       {"Kod", "Kód"},        {"Nazev", "Název"},   {"Mnozstvi", "Množství"},          {"Aktivni", "Aktivní"},
-      {"Poradi", "Pořadí"}, {"CisloOrg", "Organizace"}, {"IDKmenZbozi", "Kmenová karta"}};
+      {"Poradi", "Pořadí"}, {"CisloOrg", "Číslo organizace"}, {"IDOrg", "Organizace"},
+      {"IDKmenZbozi", "Kmenová karta"}};
   for (const auto& [sloupec, popis] : popisy)
     sql += std::string("\rIF NOT EXISTS(SELECT*FROM TabUzivAtr WHERE NazevTabulkySys=N'TabTestEditace' AND NazevAtrSys=N'") +
            sloupec + "')\rINSERT TabUzivAtr(NazevTabulkySys,NazevAtrSys,NazevAtrVer,Externi)VALUES(N'TabTestEditace',N'" +
@@ -52,6 +59,26 @@ T* Ovladac(QWidget* rodic, const char* jmeno) {
   return o;
 }
 
+// A code list's combo of a given width (0: it takes the rest of its row).
+TComboEditHE* Combo(QWidget* rodic, const char* jmeno, int sirka) {
+  auto* c = Ovladac<TComboEditHE>(rodic, jmeno);
+  if (sirka) c->setFixedWidth(sirka);
+  return c;
+}
+
+QHBoxLayout* Radek(std::initializer_list<QWidget*> ovladace) {
+  auto* r = new QHBoxLayout;
+  r->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : ovladace) r->addWidget(w, w->minimumWidth() == w->maximumWidth() ? 0 : 1);
+  return r;
+}
+
+TfrmTestEditor& Editor(TfrmPlgEditor* e) {
+  auto* t = dynamic_cast<TfrmTestEditor*>(e);
+  if (!t) throw EPlgError("Rámy testovacího záznamu patří do jeho editoru.");
+  return *t;
+}
+
 }  // namespace
 
 TFrameObecne::TFrameObecne(QWidget* parent) : TFramePLG(parent) {
@@ -63,15 +90,23 @@ TFrameObecne::TFrameObecne(QWidget* parent) : TFramePLG(parent) {
   EditNazev = Ovladac<TDBEditHE>(this, "EditNazev");
   CheckAktivni = new TDBCheckBoxHe(QString(), this);
   CheckAktivni->setObjectName(QStringLiteral("CheckAktivni"));
+  LabelOrganizace = Popisek(this, "LabelOrganizace");
+  cbCisloOrg = Combo(this, "cbCisloOrg", 80);
+  cbFirma = Combo(this, "cbFirma", 0);
   f->addRow(LabelKod, EditKod);
   f->addRow(LabelNazev, EditNazev);
   f->addRow(QString(), CheckAktivni);
+  f->addRow(LabelOrganizace, Radek({cbCisloOrg, cbFirma}));
 }
 
 void TFrameObecne::OnCreateEditForm() {
   EditForm->SetLabelAndDBEdit(LabelKod, EditKod, "Kod");
   EditForm->SetLabelAndDBEdit(LabelNazev, EditNazev, "Nazev");
   EditForm->SetLabelAndDBEdit(nullptr, CheckAktivni, "Aktivni");
+  EditForm->SetLabelAndDBEdit(LabelOrganizace, cbCisloOrg, "IDOrg");
+  TfrmTestEditor& e = Editor(EditForm);
+  NapojOrg = e.napojovatko->napoj_CisOrgDB(&e, kPrehledOrganizaci, "", "Organizace", cbCisloOrg, cbFirma, "IDOrg",
+                                            &e.ZdrojNapoju);
 }
 
 bool TFrameObecne::Validace() {
@@ -82,22 +117,46 @@ bool TFrameObecne::Validace() {
 TFrameMnozstvi::TFrameMnozstvi(QWidget* parent) : TFramePLG(parent) {
   setObjectName(QStringLiteral("FrameMnozstvi"));
   auto* f = new QFormLayout(this);
+  // The card first: the order number stays the page's last control.
+  LabelKarta = Popisek(this, "LabelKarta");
+  cbSkupZbo = Combo(this, "cbSkupZbo", 60);
+  cbRegCis = Combo(this, "cbRegCis", 130);
+  LabelNazevKarty = Popisek(this, "LabelNazevKarty");
+  LabelNazevKarty->setText(QStringLiteral("Název karty"));
+  cbNazev1 = Combo(this, "cbNazev1", 0);
+  LabelNazevKarty->setBuddy(cbNazev1);
+  LabelMJ = Popisek(this, "LabelMJ");
+  LabelMJ->setMinimumWidth(24);
   LabelMnozstvi = Popisek(this, "LabelMnozstvi");
   EditMnozstvi = Ovladac<TRxDBCalcEditHe>(this, "EditMnozstvi");
   LabelPoradi = Popisek(this, "LabelPoradi");
   EditPoradi = Ovladac<TDBEditHE>(this, "EditPoradi");
+  auto* karta = Radek({cbSkupZbo, cbRegCis});
+  karta->addStretch(1);
+  f->addRow(LabelKarta, karta);
+  f->addRow(LabelNazevKarty, Radek({cbNazev1, LabelMJ}));
   f->addRow(LabelMnozstvi, EditMnozstvi);
   f->addRow(LabelPoradi, EditPoradi);
 }
 
 void TFrameMnozstvi::OnCreateEditForm() {
+  // Quantities show three decimals, as the browse shows them.
+  if (TPlgPole* mnozstvi = EditForm->Zaznam().Pole("Mnozstvi")) mnozstvi->NastavDisplayFormat("0.000");
   EditForm->SetLabelAndDBEdit(LabelMnozstvi, EditMnozstvi, "Mnozstvi");
   EditForm->SetLabelAndDBEdit(LabelPoradi, EditPoradi, "Poradi");
+  EditForm->SetLabelAndDBEdit(LabelKarta, cbSkupZbo, "IDKmenZbozi");
+  TfrmTestEditor& e = Editor(EditForm);
+  NapojKarta = e.napojovatko->napoj_KmenZboziDB(&e, kPrehledKmeneZbozi, "", "Kmenové karty", cbSkupZbo, cbRegCis,
+                                                cbNazev1, LabelMJ, "IDKmenZbozi", &e.ZdrojNapoju, {}, {}, {});
 }
 
 TfrmTestEditor::TfrmTestEditor(QWidget* AOwner, const ::Vodovi& AVodovi, TplgZdrojEditace& AAkcePrehledu,
                                TplgEditovanyZaznam& ADataSource)
-    : TfrmPlgEditor_Korvel(AOwner, AVodovi, AAkcePrehledu, ADataSource) {
+    : TfrmPlgEditor_Korvel(AOwner, AVodovi, AAkcePrehledu, ADataSource),
+      ZdrojNapoju(plgZdrojEditace(ADataSource)),
+      napojovatko(std::make_unique<TNapoj>(AVodovi, this)) {
+  // The code alignment the connectors need comes from the host's globals.
+  HGlob().NactiHGlob(AVodovi);
   setObjectName(QStringLiteral("frmTestEditor"));
   setWindowTitle(QStringLiteral("Testovací záznam"));
   PageControlEdit->setTabText(0, QStringLiteral("Obecné"));
@@ -112,6 +171,16 @@ TfrmTestEditor::TfrmTestEditor(QWidget* AOwner, const ::Vodovi& AVodovi, TplgZdr
   FrameMnozstvi = new TFrameMnozstvi(TabSheetEdit2);
   l2->addWidget(FrameMnozstvi);
   l2->addStretch();
+}
+
+void TfrmTestEditor::OpenAllQueries() {
+  TfrmPlgEditor_Korvel::OpenAllQueries();
+  napojovatko->UpdateAndNaplnAll(true, false, false);
+}
+
+bool TfrmTestEditor::Validace() {
+  if (!TfrmPlgEditor_Korvel::Validace()) return false;
+  return napojovatko->AllDataOK();
 }
 
 std::string TfrmTestEditor::DynamickyTitulek() {

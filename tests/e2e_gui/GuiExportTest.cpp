@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTest>
@@ -385,8 +386,14 @@ TEST_F(GuiExport, TestBrowseEditsItsRowsThroughTheRecordEditor) {
   window.show();
   ASSERT_NE(window.TestBrowse, nullptr);
   simhost::TestBrowsePage& page = *window.TestBrowse;
+  auto* stav = window.statusBar()->findChild<QLabel*>();
+  ASSERT_NE(stav, nullptr);
+  EXPECT_TRUE(stav->text().startsWith(QStringLiteral("Záznamů: ") + QString::number(window.Browse->rowCount()) + ' '))
+      << stav->text().toStdString();
   window.Pages->setCurrentWidget(&page);
   ASSERT_EQ(page.Table->rowCount(), 3);
+  // The status bar counts the open page's rows.
+  EXPECT_EQ(stav->text(), QStringLiteral("Záznamů: 3    Označeno: 0"));
   const auto bunka = [&page](int row, int column) { return page.Table->item(row, column)->text(); };
 
   ASSERT_TRUE(page.SelectRow(2));
@@ -414,6 +421,7 @@ TEST_F(GuiExport, TestBrowseEditsItsRowsThroughTheRecordEditor) {
   page.NewAction->trigger();
   ASSERT_EQ(page.Table->rowCount(), 4);
   EXPECT_EQ(page.Table->currentRow(), 3) << "the browse stands on the new row";
+  EXPECT_EQ(stav->text(), QStringLiteral("Záznamů: 4    Označeno: 0"));
   EXPECT_EQ(bunka(3, 1), QStringLiteral("N"));
   EXPECT_EQ(bunka(3, 5), QStringLiteral("20"));
 

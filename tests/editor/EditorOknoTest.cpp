@@ -1,7 +1,8 @@
 // The record editor window over the test-only table on the stand-in host:
 // New, Edit and Delete through the window with the batches the host receives,
 // the save question, validation through the frames, moving through the
-// browse, and the window size stored per user and browse.
+// browse, the window size stored per user and browse, and the lookup
+// connectors of its frames (organisation, stock card).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,11 +12,14 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <sstream>
 
+#include "framework/NapojZaklad.h"
 #include "framework/qt/plgEdit_Korvel.h"
+#include "framework/ui/DBEditHE.h"
 #include "host/PlgError.h"
 #include "plugin/plgAkce.h"
 #include "plugin/plgExtAkce.h"
@@ -32,7 +36,7 @@ using testeditace::TfrmTestEditor;
 using Radky = std::vector<std::vector<std::string>>;
 
 constexpr const char* Sloupce =
-    "ID,Kod,Nazev,Mnozstvi,Aktivni,Poradi,CisloOrg,IDKmenZbozi,BlokovaniEditoru,DatZmeny,Zmenil";
+    "ID,Kod,Nazev,Mnozstvi,Aktivni,Poradi,CisloOrg,IDOrg,IDKmenZbozi,BlokovaniEditoru,DatZmeny,Zmenil";
 constexpr const char* Klic = "N'TfrmTestEditorTestEditace'";
 
 std::string Nacteni(int id) {
@@ -98,8 +102,11 @@ class EditorOkno : public ::testing::Test {
     settings.currentRecordKey = Variant(2);
     host = simhost::SimVodovi::Create(session, settings, simhost::HostConsole{konzole, vstup});
     vodovi = Vodovi(host.get());
-    // The table's columns are read once per process; from here on only the editing batches count.
+    // The table's columns and the host's globals are read once per process; from
+    // here on only the editing batches count.
     plgVodoviTabulka(vodovi, testeditace::kTabulka);
+    HGlob().Zapomen();
+    HGlob().NactiHGlob(vodovi);
     host->RecordBatches(true);
   }
 
@@ -456,6 +463,143 @@ TEST_F(EditorOkno, UndefinedUserBrowseStopsTheEditorAndLeavesNoLock) {
   }
   EXPECT_EQ(host->batches().back(), Odemceni(2));
   EXPECT_EQ(Dotaz("SELECT BlokovaniEditoru FROM TabTestEditace WHERE ID=2"), (Radky{{"NULL"}}));
+}
+
+// ---- the lookup connectors of the frames: organisation and stock card
+
+// Organisations and a stock card the rows link to; their keys as SQL text.
+class EditorSNapoji : public EditorOkno {
+ protected:
+  void SetUp() override {
+    EditorOkno::SetUp();
+    Spust("INSERT TabCisOrg(CisloOrg,Nazev,Firma,Stav)VALUES(1001,N'Alfa',N'Alfa s.r.o.',0)\r"
+          "INSERT TabCisOrg(CisloOrg,Nazev,Firma,Stav)VALUES(2001,N'Omega',N'Omega a.s.',0)\r"
+          "INSERT TabKmenZbozi(SkupZbo,RegCis,Nazev1,MJEvidence)VALUES(N'100',N'0000000042',N'Šroub M8',N'ks')");
+    alfa = Dotaz("SELECT ID FROM TabCisOrg WHERE CisloOrg=1001")[0][0];
+    omega = Dotaz("SELECT ID FROM TabCisOrg WHERE CisloOrg=2001")[0][0];
+    karta = Dotaz("SELECT ID FROM TabKmenZbozi")[0][0];
+  }
+  static std::string NaplneniOrg(const std::string& id) {
+    return "SELECT CisloOrg,Firma FROM TabCisOrg WHERE ID=" + id + " ";
+  }
+  static std::string BlokaceOrg(const std::string& id) {
+    return "SELECT convert(nvarchar(20),X.CisloOrg)+N' '+ISNULL(X.Firma,''), CASE WHEN X.Stav=1 THEN 1 ELSE 0 END, "
+           "CASE WHEN X.Stav=2 THEN 1 ELSE 0 END, X.Upozorneni FROM TabCisOrg X WHERE X.ID=" + id;
+  }
+  static std::string Ulozeni(int radek, const std::string& idOrg) {
+    const std::string r = std::to_string(radek);
+    return "UPDATE TabTestEditace SET \rZmenil=SUSER_SNAME(),\rDatZmeny=GETDATE(),\rBlokovaniEditoru=NULL,\rIDOrg=" +
+           idOrg + "\rWHERE ID=" + r + "\rSELECT " + r;
+  }
+  std::string IdOrgRadku(int radek) {
+    return Dotaz("SELECT IDOrg FROM TabTestEditace WHERE ID=" + std::to_string(radek))[0][0];
+  }
+
+  std::string alfa, omega, karta;
+};
+
+// An opened row shows its organisation and card (also a row locked by another
+// editor, whose combos then take no input) and its quantity with the browse's
+// three decimals.
+TEST_F(EditorSNapoji, TheOpenedRowShowsItsOrganisationAndCard) {
+  Spust("UPDATE TabTestEditace SET IDOrg=" + alfa + ",IDKmenZbozi=" + karta + " WHERE ID IN (1,3)");
+  const std::string sep = plgFormatCisla().DesetinnyOddelovac;
+  const struct {
+    int radek;
+    bool zamceno;
+    std::string mnozstvi;
+  } pripady[] = {{1, false, "1" + sep + "500"}, {3, true, "2" + sep + "000"}};
+  for (const auto& p : pripady) {
+    SCOPED_TRACE(p.radek);
+    settings.currentRecordKey = Variant(p.radek);
+    const std::size_t pred = host->batches().size();
+    SOknem([&p](TfrmTestEditor& e) {
+      const auto& o = *e.FrameObecne;
+      const auto& m = *e.FrameMnozstvi;
+      EXPECT_EQ(o.cbCisloOrg->text(), QStringLiteral("1001"));
+      EXPECT_EQ(o.cbFirma->text(), QStringLiteral("Alfa s.r.o."));
+      EXPECT_EQ(m.cbSkupZbo->text(), QStringLiteral("100"));
+      EXPECT_EQ(m.cbRegCis->text(), QStringLiteral("0000000042"));
+      EXPECT_EQ(m.cbNazev1->text(), QStringLiteral("Šroub M8"));
+      EXPECT_EQ(m.LabelMJ->text(), QStringLiteral("ks"));
+      EXPECT_EQ(o.cbCisloOrg->isReadOnly(), p.zamceno);
+      EXPECT_EQ(m.cbNazev1->isReadOnly(), p.zamceno);
+      EXPECT_EQ(m.EditMnozstvi->text().toStdString(), p.mnozstvi);
+      // The organisation's caption is the column's.
+      EXPECT_EQ(o.LabelOrganizace->text(), QStringLiteral("&Organizace:"));
+      e.ButtonStorno->click();
+    });
+    Akce(testeditace::TAkce::Oprava);
+    std::vector<std::string> davky{Nacteni(p.radek)};
+    if (!p.zamceno) davky.push_back(Zamek(p.radek));
+    davky.insert(davky.end(),
+                 {KlicPrehledu, CteniRozmeru, NaplneniOrg(alfa),
+                  "SELECT SkupZbo,RegCis,Nazev1,MJEvidence FROM TabKmenZbozi WHERE ID=" + karta + " "});
+    if (!p.zamceno) davky.push_back(Odemceni(p.radek));
+    EXPECT_EQ(std::vector<std::string>(host->batches().begin() + static_cast<std::ptrdiff_t>(pred), host->batches().end()),
+              davky);
+  }
+}
+
+// An organisation number typed and left is looked up; the save writes its key.
+TEST_F(EditorSNapoji, ATypedOrganisationNumberIsLookedUpAndSaved) {
+  SOknem([](TfrmTestEditor& e) {
+    auto& o = *e.FrameObecne;
+    o.cbCisloOrg->setFocus();
+    QTest::keyClicks(o.cbCisloOrg, QStringLiteral("1001"));
+    QTest::keyClick(o.cbCisloOrg, Qt::Key_Tab);
+    EXPECT_EQ(o.cbFirma->text(), QStringLiteral("Alfa s.r.o."));
+    e.ButtonOK->click();
+  });
+  Akce(testeditace::TAkce::Oprava);
+  EXPECT_EQ(host->batches(),
+            (std::vector<std::string>{
+                Nacteni(2), Zamek(2), KlicPrehledu, CteniRozmeru,
+                "IF EXISTS(SELECT ID FROM TabCisOrg WHERE CisloOrg=N'1001' ) \r\n"
+                "  SELECT TOP 2 ID FROM TabCisOrg WHERE CisloOrg=N'1001'  \r\n"
+                " ELSE \r\n"
+                "  SELECT TOP 2 ID FROM TabCisOrg WHERE  (LTRIM(CisloOrg) LIKE N'1001%' )   ",
+                BlokaceOrg(alfa), NaplneniOrg(alfa), Ulozeni(2, alfa)}));
+  EXPECT_EQ(IdOrgRadku(2), alfa);
+  EXPECT_TRUE(host->messages().empty());
+}
+
+// Ctrl+Del clears the organisation; required, it then refuses the save with
+// one warning and the focus on its combo; Ctrl+Enter picks one in the host's
+// browse (a scripted answer) and the save stores it.
+TEST_F(EditorSNapoji, ClearedRequiredOrganisationRefusesTheSaveUntilOneIsPicked) {
+  Spust("UPDATE TabTestEditace SET IDOrg=" + alfa + " WHERE ID=2");
+  settings.answers.add({"pick1", "2001"});
+  SOknem([this](TfrmTestEditor& e) {
+    auto& o = *e.FrameObecne;
+    o.NapojOrg->Povinny = true;
+    o.cbCisloOrg->setFocus();
+    QTest::keyClick(o.cbCisloOrg, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(o.cbCisloOrg->text().isEmpty());
+    EXPECT_TRUE(o.cbFirma->text().isEmpty());
+    EXPECT_TRUE(e.Zaznam().Pole("IDOrg")->JeNull());
+    const std::size_t davekPred = host->batches().size();
+    e.ButtonOK->click();
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), o.cbCisloOrg);
+    EXPECT_EQ(host->batches().size(), davekPred) << "nothing saved";
+    ASSERT_EQ(host->messages().size(), 1u);
+    EXPECT_EQ(host->messages()[0].kind, "ShowWarning");
+    EXPECT_EQ(host->messages()[0].text, "Údaje nejsou korektně zadány.");
+
+    QTest::keyClick(o.cbCisloOrg, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(o.cbCisloOrg->text(), QStringLiteral("2001"));
+    EXPECT_EQ(o.cbFirma->text(), QStringLiteral("Omega a.s."));
+    e.ButtonOK->click();
+  });
+  Akce(testeditace::TAkce::Oprava);
+  EXPECT_EQ(host->batches(),
+            (std::vector<std::string>{Nacteni(2), Zamek(2), KlicPrehledu, CteniRozmeru, NaplneniOrg(alfa),
+                                      BlokaceOrg(omega), NaplneniOrg(omega), Ulozeni(2, omega)}));
+  EXPECT_NE(std::find(host->events().begin(), host->events().end(), "PickFromBrowse 2 CisloOrg="),
+            host->events().end());
+  EXPECT_EQ(IdOrgRadku(2), omega);
+  EXPECT_EQ(host->messages().size(), 1u);
 }
 
 // ---- the form's own setup: captions, accelerators, pages, limits, inherited calls

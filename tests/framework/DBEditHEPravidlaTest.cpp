@@ -71,6 +71,23 @@ TEST(DesetinnaMistaFormatu, CountsAfterTheFirstPointOfTheFirstSection) {
   EXPECT_EQ(DesetinnaMistaFormatu("0;0.00"), 0);
 }
 
+TEST(TextPodleFormatu, ExactlyTheFormatsDecimalsOrShortest) {
+  const TFormatCisla carka;  // decimal comma
+  const struct {
+    const char* hodnota;
+    const char* format;
+    const char* text;
+  } pripady[] = {
+      {"1.5", "0.000", "1,500"},      {"1.5", "", "1,5"},          {"2.0005", "#,##0.000", "2,001"},
+      {"-2.0005", "0.000", "-2,001"}, {"1234.5", "0", "1235"},     {"0.1", "0.00;-0.00", "0,10"},
+      {"7", "0.00", "7,00"},
+  };
+  for (const auto& p : pripady) {
+    SCOPED_TRACE(std::string(p.hodnota) + " " + p.format);
+    EXPECT_EQ(TextPodleFormatu(Decimal::parseOrThrow(p.hodnota), p.format, carka), p.text);
+  }
+}
+
 struct Kalkulacka {
   const char* text;
   const char* format;

@@ -354,6 +354,10 @@ TEST_F(Okno, CalcEditShowsNullAsZeroOrEmpty) {
   EXPECT_EQ(w->text(), QString());
   pole.NastavEditText("2.5");
   EXPECT_EQ(w->text(), QStringLiteral("2,5"));
+  // With a display format the field shows exactly its decimals.
+  pole.NastavDisplayFormat("0.000");
+  pole.NastavEditText("1.25");
+  EXPECT_EQ(w->text(), QStringLiteral("1,250"));
 }
 
 TEST_F(Okno, TodayKeyPutsTodaysDateUnlessReadOnly) {

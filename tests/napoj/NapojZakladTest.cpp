@@ -302,6 +302,9 @@ TEST(NapojLocalField, AnEditedRowCanBeWrittenOnlyWhileItIsEdited) {
   f.SetAsInteger(6);
   EXPECT_EQ(radek.Pole("IDOrg")->Hodnota().asInt(), 6);
   EXPECT_TRUE(radek.Modified());
+  // A row locked by another editor is edited read-only: the key is not the user's to change.
+  radek.NastavReadOnly(true);
+  EXPECT_TRUE(f.isRO());
 }
 
 TEST(NapojLocalField, RealValuesCompareAfterRoundingToThePrecision) {
