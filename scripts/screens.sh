@@ -11,7 +11,8 @@
 # on the loopback address (no network), and the installation window (command
 # -1) during its run and at its end with the SQL change window and one of its
 # scripts; then, with --test-browse, the test browse over the test-only table
-# and the record editor of its first row with both of its pages.
+# and the record editor of its first row with both of its pages (its
+# organisation and stock card filled in by their lookup connectors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VODOVI_BUILD_DIR:-"$root/build"}

@@ -165,6 +165,8 @@ void TComboContrN::SetText(const QString& t) {
   zmenaProgramem_ = true;
   c->setText(t);
   zmenaProgramem_ = false;
+  // A filled-in value is read from its beginning, as an edit shows it.
+  if (!c->hasFocus()) c->setCursorPosition(0);
 }
 
 void TComboContrN::SetPopupMenu(QMenu* m) {

@@ -69,7 +69,9 @@ TComboEditHE* Combo(QWidget* rodic, const char* jmeno, int sirka) {
 QHBoxLayout* Radek(std::initializer_list<QWidget*> ovladace) {
   auto* r = new QHBoxLayout;
   r->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* w : ovladace) r->addWidget(w, w->minimumWidth() == w->maximumWidth() ? 0 : 1);
+  // Only a combo without a fixed width takes the rest of the row.
+  for (QWidget* w : ovladace)
+    r->addWidget(w, qobject_cast<TComboEditHE*>(w) && w->minimumWidth() != w->maximumWidth() ? 1 : 0);
   return r;
 }
 
