@@ -1,16 +1,21 @@
 // vodovi-bench: cost of the headless invoice export as the host database grows,
 // measured against a plain-SQLite floor doing the same database and file work.
 // For each size N it builds a demo database (vodovi-sim init --demo --documents N),
-// exports every issued document through vodovi-sim and through the floor (each
-// in its own child process, so CPU time and peak RSS are the child's alone),
+// records the SQLite statements of one export of every issued document, then
+// exports them through vodovi-sim and lets the floor replay the recording natively
+// (each in its own child process, so CPU time and peak RSS are the child's alone),
 // and prints wall and CPU time per document, peak RSS and the ratios.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +24,14 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <thread>
+#include <atomic>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "simhost/bridge/StatementTrace.h"
 #include "simhost/bridge/TsqlSession.h"
 
 namespace fs = std::filesystem;
@@ -35,12 +43,14 @@ const char* const kNow = "2026-12-14T09:30:00";
 struct Usage {
   double wallSeconds = 0;
   double cpuSeconds = 0;
+  double sysSeconds = 0;  // of cpuSeconds, in the kernel (file and lock calls)
   double peakRssMiB = 0;
   int status = 0;
 };
 
-// Runs a program with its output into `log`; CPU time and peak RSS are the child's.
-Usage RunChild(const std::vector<std::string>& argv, const fs::path& log) {
+// Runs a program with its output into `log` (and `env` added to its environment);
+// CPU time and peak RSS are the child's.
+Usage RunChild(const std::vector<std::string>& argv, const fs::path& log, const std::vector<std::string>& env = {}) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -52,6 +62,7 @@ Usage RunChild(const std::vector<std::string>& argv, const fs::path& log) {
       dup2(fd, STDERR_FILENO);
     }
     if (in >= 0) dup2(in, STDIN_FILENO);
+    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -65,6 +76,7 @@ Usage RunChild(const std::vector<std::string>& argv, const fs::path& log) {
   u.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   u.cpuSeconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
                  static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  u.sysSeconds = static_cast<double>(ru.ru_stime.tv_sec) + static_cast<double>(ru.ru_stime.tv_usec) / 1e6;
   u.peakRssMiB = static_cast<double>(ru.ru_maxrss) / 1024.0;
   u.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return u;
@@ -82,180 +94,190 @@ std::vector<long long> IssuedDocuments(const fs::path& db) {
 }
 
 // ---------------------------------------------------------------- the floor
-// Native prepared statements equivalent to the plug-in's per-document reads,
-// the message written as temporary file + fsync + rename + folder fsync in the
-// buyer's folder, and the buyer's counter and the document's stamp updated in one
-// transaction per document.
+// The project's database work replayed natively. A traced run of the export
+// (VODOVI_SQL_TRACE) records every SQLite statement the bridge ran for the
+// plug-in's batches: its SQLite text, the values bound and the rows it gave. The
+// floor prepares each distinct text once (persistent), binds the recorded values,
+// steps every row and reads every column into the message text, and takes the
+// transactions where the project took them. At each document's commit it writes
+// the text as the document's file (temporary file + fsync + rename + folder fsync,
+// under the name the project gave it) before COMMIT, as the export does. It checks
+// that every statement gave the rows the project's did (count and digest).
 
-class Statement {
+class Floor {
  public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("floor: ") + sqlite3_errmsg(db) + " in " + sql);
+  Floor(sqlite3* db, const tsql::StatementTrace& trace) : db_(db), trace_(trace), prepared_(trace.statements.size()) {
+    begin_ = Prepare("BEGIN IMMEDIATE");
+    commit_ = Prepare("COMMIT");
+    rollback_ = Prepare("ROLLBACK");
   }
-  ~Statement() { sqlite3_finalize(st_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  sqlite3_stmt* Bind(long long id) {
-    sqlite3_reset(st_);
-    sqlite3_bind_int64(st_, 1, id);
-    return st_;
+  ~Floor() {
+    for (sqlite3_stmt* st : prepared_) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : {begin_, commit_, rollback_}) sqlite3_finalize(st);
   }
-  sqlite3_stmt* get() { return st_; }
-  void Done(int rc) {
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(std::string("floor: ") + sqlite3_errmsg(db_));
+  Floor(const Floor&) = delete;
+  Floor& operator=(const Floor&) = delete;
+
+  // Runs one statement as traced, appending its rows to `text`; false when its rows differ from the project's.
+  bool Run(const tsql::TraceEvent& e, std::string& text) {
+    sqlite3_stmt*& st = prepared_[static_cast<size_t>(e.statement)];
+    if (!st) st = Prepare(trace_.statements[static_cast<size_t>(e.statement)].c_str());
+    int i = 0;
+    for (const auto& v : e.values) {
+      ++i;
+      switch (v.kind) {
+        case tsql::TraceValue::Kind::Null: sqlite3_bind_null(st, i); break;
+        case tsql::TraceValue::Kind::Int: sqlite3_bind_int64(st, i, v.i); break;
+        case tsql::TraceValue::Kind::Real: sqlite3_bind_double(st, i, v.r); break;
+        case tsql::TraceValue::Kind::Text: sqlite3_bind_text(st, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
+        case tsql::TraceValue::Kind::Blob: sqlite3_bind_blob(st, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
+      }
+    }
+    long long rows = 0;
+    uint64_t digest = tsql::kRowDigestSeed;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      ++rows;
+      AppendRow(st, text, digest);
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) return e.rows < 0;  // failed as the project's did
+    return rows == e.rows && digest == e.digest;
+  }
+  void Exec(const tsql::TraceEvent& e) {
+    const std::string& sql = trace_.statements[static_cast<size_t>(e.statement)];
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("floor: ") + sqlite3_errmsg(db_) + " in " + sql);
+  }
+  void Transaction(tsql::TraceEvent::Kind kind) {
+    sqlite3_stmt* st = kind == tsql::TraceEvent::Kind::Begin ? begin_ : kind == tsql::TraceEvent::Kind::Commit ? commit_ : rollback_;
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) throw std::runtime_error(std::string("floor: ") + sqlite3_errmsg(db_));
   }
 
  private:
-  sqlite3* db_;
-  sqlite3_stmt* st_ = nullptr;
-};
-
-// Every column of every row as text, one segment per row.
-size_t AppendRows(Statement& st, long long id, std::string& out, const char* tag) {
-  sqlite3_stmt* s = st.Bind(id);
-  size_t rows = 0;
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    ++rows;
-    out += tag;
-    for (int i = 0, n = sqlite3_column_count(s); i < n; ++i) {
+  sqlite3_stmt* Prepare(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("floor: ") + sqlite3_errmsg(db_) + " in " + sql);
+    return st;
+  }
+  // Every column read once by its storage class: one segment per row, values joined by '+'.
+  static void AppendRow(sqlite3_stmt* st, std::string& out, uint64_t& digest) {
+    for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
       out += '+';
-      const unsigned char* t = sqlite3_column_text(s, i);
-      if (t) out.append(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, i)));
+      unsigned char type = static_cast<unsigned char>(sqlite3_column_type(st, i));
+      tsql::RowDigestAdd(digest, &type, 1);
+      switch (type) {
+        case SQLITE_INTEGER: {
+          sqlite3_int64 v = sqlite3_column_int64(st, i);
+          tsql::RowDigestAdd(digest, &v, sizeof v);
+          char buf[24];
+          out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+          break;
+        }
+        case SQLITE_FLOAT: {
+          double v = sqlite3_column_double(st, i);
+          tsql::RowDigestAdd(digest, &v, sizeof v);
+          char buf[32];
+          out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+          break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+          const char* p = type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
+                                              : static_cast<const char*>(sqlite3_column_blob(st, i));
+          auto len = static_cast<uint32_t>(sqlite3_column_bytes(st, i));
+          tsql::RowDigestAdd(digest, &len, sizeof len);
+          tsql::RowDigestAdd(digest, p, len);
+          out.append(p, len);
+          break;
+        }
+        default: break;
+      }
     }
+    const unsigned char end = 0xff;
+    tsql::RowDigestAdd(digest, &end, 1);
     out += "'\r\n";
   }
-  st.Done(rc);
-  return rows;
+
+  sqlite3* db_;
+  const tsql::StatementTrace& trace_;
+  std::vector<sqlite3_stmt*> prepared_;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+};
+
+// Temporary file + fsync + rename + folder fsync: the new name on the disk before the database records it.
+void PublishFile(const std::string& target, const std::string& text) {
+  fs::path path(target);
+  std::string temp = (path.parent_path() / (".~floor-" + path.filename().string())).string();
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) throw std::runtime_error("floor: cannot write " + temp);
+  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(fd) != 0)
+    throw std::runtime_error("floor: cannot write " + temp);
+  close(fd);
+  if (std::rename(temp.c_str(), target.c_str()) != 0) throw std::runtime_error("floor: cannot rename " + temp);
+  int dirFd = open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd < 0 || fsync(dirFd) != 0) throw std::runtime_error("floor: cannot sync the folder of " + target);
+  close(dirFd);
 }
 
-void Exec(sqlite3* db, const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string m = err ? err : "?";
-    sqlite3_free(err);
-    throw std::runtime_error(std::string("floor: ") + m);
-  }
-}
-
-int RunFloor(const std::string& dbPath, const std::string& idsFile, const std::string& fromDir, const std::string& toDir) {
-  std::vector<long long> ids;
+// Files: the project's files of the traced run, one a line, in the order it committed them.
+int RunFloor(const std::string& dbPath, const std::string& traceFile, const std::string& filesFile,
+             const std::string& fromDir, const std::string& toDir) {
+  tsql::StatementTrace trace = tsql::ReadStatementTrace(traceFile);
+  std::vector<std::string> files;
   {
-    std::ifstream in(idsFile);
-    long long id;
-    while (in >> id) ids.push_back(id);
+    std::ifstream in(filesFile);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) files.push_back(line.rfind(fromDir, 0) == 0 ? toDir + line.substr(fromDir.size()) : line);
   }
   // The session registers the collations and functions the file's schema names; the work is plain SQLite.
-  tsql::Session session(dbPath, tsql::HostContext{});
+  // GETDATE() is the export's pinned clock, as in the project's run.
+  tsql::HostContext context;
+  DateTime now = *DateTime::parse(kNow);
+  context.now = [now] { return now; };
+  tsql::Session session(dbPath, context);
   sqlite3* db = session.handle();
-  Exec(db, "PRAGMA journal_mode=WAL");
-  Exec(db, "PRAGMA synchronous=NORMAL");
+  Floor floor(db, trace);
 
-  Statement header(db,
-                   "SELECT dz.ID, dz.ParovaciZnak, dz.DruhPohybuZbo, dz.DatPorizeni, dz.DUZP, dz.Splatnost, dz.Mena, dz.Kurz,"
-                   " dz.JednotkaMeny, dz.SumaKc, dz.SumaKcBezDPH, dz.SumaVal, dz.SumaValBezDPH, dz.SumaValPoZao,"
-                   " dz.NavaznaObjednavka, dz.PopisDodavky, dz.Poznamka, dzE._DatumExpEDI,"
-                   " o.ID, o.CisloOrg, o.Firma, o.UliceSCisly, o.Misto, o.PSC, o.ICO, o.DIC,"
-                   " oE._formatExportInvoice, oE._EDIFV_DirectoryMsg, oE._EDIFV_PrefixSouboru, oE._EDIFV_PriponaSouboru,"
-                   " oE._EDIFV_NumMsg, oE._EDIOdetteID,"
-                   " d.Firma, d.UliceSCisly, d.Misto, d.PSC, d.ICO, d.DIC, dE._EDIOdetteID,"
-                   " b.IBANElektronicky, b.CisloUctu, u.KodUstavu, u.SWIFTUstavu,"
-                   " (SELECT SUM(s.SlevaCastkaSDPHVal) FROM TabOZSumaceCen s WHERE s.IDDoklad = dz.ID)"
-                   " FROM TabDokladyZbozi dz"
-                   " LEFT JOIN TabDokladyZbozi_EXT dzE ON dzE.ID = dz.ID"
-                   " LEFT JOIN TabCisOrg o ON o.CisloOrg = dz.CisloOrg"
-                   " LEFT JOIN TabCisOrg_EXT oE ON oE.ID = o.ID"
-                   " LEFT JOIN TabCisOrg d ON d.CisloOrg = 0"
-                   " LEFT JOIN TabCisOrg_EXT dE ON dE.ID = d.ID"
-                   " LEFT JOIN TabBankSpojeni b ON b.ID = dz.IDBankSpoj"
-                   " LEFT JOIN TabPenezniUstavy u ON u.ID = b.IDUstavu"
-                   " WHERE dz.ID = ?1");
-  Statement items(db,
-                  "SELECT pz.Poradi, pz.RegCis, pz.Nazev1, pz.Nazev2, pz.MJ, mjE._EDIFV_MJ, pz.Mnozstvi, pz.SazbaDPH,"
-                  " pz.JCbezDaniVal, pz.CCbezDaniValPoS, pz.CCsDPHValPoS, kz.SkupZbo, kz.RegCis, kz.Nazev1, kz.SKP,"
-                  " (SELECT bc.BarCode FROM TabBarCodeZbo bc WHERE bc.IDKmenZbo = kz.ID LIMIT 1),"
-                  " (SELECT sn.Nazev1 FROM TabSozNa sn WHERE sn.IDKmenZbo = kz.ID LIMIT 1),"
-                  " (SELECT dl.ParovaciZnak FROM TabPohybyZbozi p JOIN TabDokladyZbozi dl ON dl.ID = p.IDDoklad"
-                  "   WHERE p.ID = pz.IDOldPolozka)"
-                  " FROM TabPohybyZbozi pz"
-                  " JOIN TabStavSkladu ss ON ss.ID = pz.IDZboSklad"
-                  " JOIN TabKmenZbozi kz ON kz.ID = ss.IDKmenZbozi"
-                  " LEFT JOIN TabMJ mj ON mj.Kod = pz.MJ"
-                  " LEFT JOIN TabMJ_EXT mjE ON mjE.ID = mj.ID"
-                  " WHERE pz.IDDoklad = ?1 ORDER BY pz.Poradi");
-  Statement vat(db,
-                "SELECT sc.SazbaDPH, dph.DruhSazbyDPH, sc.CbezDPHOZ, sc.CDPHOZ, sc.CbezDPHValOZ, sc.CDPHValOZ, sc.CsDPHValOZ"
-                " FROM TabOZSumaceCen sc LEFT JOIN TabDPH dph ON dph.Sazba = sc.SazbaDPH WHERE sc.IDDoklad = ?1"
-                " ORDER BY sc.Poradi");
-  Statement texts(db,
-                  "SELECT tp.Poradi, tp.Popis, tp.MJ, tp.Mnozstvi, tp.SazbaDPH, tp.JCbezDaniVal, tp.CCbezDaniValPoS"
-                  " FROM TabOZTxtPol tp WHERE tp.IDDoklad = ?1 ORDER BY tp.Poradi");
-  Statement counter(db, "UPDATE TabCisOrg_EXT SET _EDIFV_NumMsg = ?2 WHERE ID = ?1");
-  Statement stamp(db, "UPDATE TabDokladyZbozi_EXT SET _DatumExpEDI = ?2 WHERE ID = ?1");
-  Statement stampInsert(db, "INSERT INTO TabDokladyZbozi_EXT (ID, _DatumExpEDI) VALUES (?1, ?2)");
-
-  size_t written = 0;
-  for (long long id : ids) {
-    std::string text;
-    sqlite3_stmt* h = header.Bind(id);
-    if (sqlite3_step(h) != SQLITE_ROW) continue;
-    long long orgId = sqlite3_column_int64(h, 18);
-    int format = sqlite3_column_int(h, 26);
-    auto col = [&](int i) {
-      const unsigned char* t = sqlite3_column_text(h, i);
-      return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-    };
-    std::string dir = col(27), prefix = col(28), ext = col(29), number = col(1);
-    long long numMsg = sqlite3_column_int64(h, 30) % 99999 + 1;
-    text += "UNH";
-    for (int i = 0, n = sqlite3_column_count(h); i < n; ++i) {
-      text += '+';
-      text += col(i);
+  // An expression over values alone (what a batch assigns to its variables, the condition of an IF)
+  // reads nothing of the database: the interpreter's work, which a native program does in its code.
+  std::vector<bool> pure;
+  for (const auto& sql : trace.statements)
+    pure.push_back(sql.rfind("SELECT ", 0) == 0 && sql.find(" FROM ") == std::string::npos &&
+                   sql.find("tsql_") == std::string::npos);
+  size_t written = 0, statements = 0, differ = 0, commits = 0;
+  std::string text;
+  for (const auto& e : trace.events) {
+    switch (e.kind) {
+      case tsql::TraceEvent::Kind::Statement:
+        if (pure[static_cast<size_t>(e.statement)]) continue;
+        ++statements;
+        if (!floor.Run(e, text) && ++differ <= 5)
+          std::printf("floor: rows differ from the project's in %s\n", trace.statements[static_cast<size_t>(e.statement)].c_str());
+        break;
+      case tsql::TraceEvent::Kind::Exec: floor.Exec(e); break;
+      case tsql::TraceEvent::Kind::Begin: floor.Transaction(e.kind); break;
+      case tsql::TraceEvent::Kind::Commit:
+        ++commits;
+        if (written < files.size()) PublishFile(files[written++], text);
+        floor.Transaction(e.kind);
+        text.clear();
+        break;
+      case tsql::TraceEvent::Kind::Rollback:
+        floor.Transaction(e.kind);
+        text.clear();
+        break;
     }
-    text += "'\r\n";
-    sqlite3_reset(h);
-    if (format == 9 || dir.empty()) continue;  // the plug-in reports these without a file
-    AppendRows(items, id, text, "LIN");
-    AppendRows(vat, id, text, "TAX");
-    AppendRows(texts, id, text, "FTX");
-    text += "UNT'\r\n";
-
-    if (dir.rfind(fromDir, 0) == 0) dir = toDir + dir.substr(fromDir.size());
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    char num[8];
-    std::snprintf(num, sizeof num, "%05lld", numMsg);
-    std::string target = dir + prefix + std::to_string(sqlite3_column_int64(h, 19)) + "_" + num + "_" + number + "." +
-                        (ext.empty() ? "GlobInvoice" : ext);
-    std::string temp = dir + ".~floor" + std::to_string(id);
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) throw std::runtime_error("floor: cannot write " + temp);
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(fd) != 0)
-      throw std::runtime_error("floor: cannot write " + temp);
-    close(fd);
-
-    Exec(db, "BEGIN IMMEDIATE");
-    sqlite3_stmt* c = counter.Bind(orgId);
-    sqlite3_bind_int64(c, 2, numMsg);
-    counter.Done(sqlite3_step(c));
-    sqlite3_stmt* s = stamp.Bind(id);
-    sqlite3_bind_text(s, 2, "2026-12-14 09:30:00.000", -1, SQLITE_STATIC);
-    stamp.Done(sqlite3_step(s));
-    if (sqlite3_changes(db) == 0) {
-      sqlite3_stmt* si = stampInsert.Bind(id);
-      sqlite3_bind_text(si, 2, "2026-12-14 09:30:00.000", -1, SQLITE_STATIC);
-      stampInsert.Done(sqlite3_step(si));
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) throw std::runtime_error("floor: cannot rename " + temp);
-    // The new name on the disk before the database records it, as the export must.
-    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd < 0 || fsync(dirFd) != 0) throw std::runtime_error("floor: cannot sync the folder " + dir);
-    close(dirFd);
-    Exec(db, "COMMIT");
-    ++written;
   }
-  std::printf("floor: %zu files\n", written);
-  return 0;
+  std::printf("floor: %zu statements, %zu differ from the project's rows; %zu of %zu files\n", statements, differ,
+              written, files.size());
+  if (commits != files.size()) std::printf("floor: %zu commits for %zu files\n", commits, files.size());
+  return differ == 0 && commits == files.size() ? 0 : 4;
 }
 
 // ---------------------------------------------------------------- the driver
@@ -263,7 +285,65 @@ int RunFloor(const std::string& dbPath, const std::string& idsFile, const std::s
 struct Row {
   int n = 0;
   size_t documents = 0;
+  size_t files = 0;
+  int rounds = 0;
   Usage project, floor;
+};
+
+// The files renamed into place under a folder tree while it is watched, in the order
+// the renames happened: the order in which an export published its documents' files.
+class PublishedFiles {
+ public:
+  explicit PublishedFiles(const fs::path& root) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ < 0) throw std::runtime_error("inotify is not available");
+    Watch(root);
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      if (e.is_directory()) Watch(e.path());
+    reader_ = std::thread([this] { Read(); });
+  }
+  ~PublishedFiles() {
+    if (reader_.joinable()) Stop();
+    close(fd_);
+  }
+  std::vector<std::string> Stop() {
+    stop_ = true;
+    reader_.join();
+    if (overflow_) throw std::runtime_error("too many files to follow with inotify");
+    return files_;
+  }
+
+ private:
+  void Watch(const fs::path& dir) {
+    int wd = inotify_add_watch(fd_, dir.c_str(), IN_MOVED_TO);
+    if (wd < 0) throw std::runtime_error("cannot watch " + dir.string());
+    dirs_[wd] = dir.string();
+  }
+  void Read() {
+    alignas(inotify_event) char buf[64 * 1024];
+    for (;;) {
+      bool last = stop_;  // one more pass after the stop, for what is still queued
+      pollfd p{fd_, POLLIN, 0};
+      poll(&p, 1, 50);
+      for (;;) {
+        ssize_t n = read(fd_, buf, sizeof buf);
+        if (n <= 0) break;
+        for (char* at = buf; at < buf + n;) {
+          auto* e = reinterpret_cast<inotify_event*>(at);
+          if (e->mask & IN_Q_OVERFLOW) overflow_ = true;
+          else if (e->len > 0) files_.push_back(dirs_[e->wd] + "/" + e->name);
+          at += sizeof(inotify_event) + e->len;
+        }
+      }
+      if (last) return;
+    }
+  }
+
+  int fd_;
+  std::map<int, std::string> dirs_;
+  std::vector<std::string> files_;
+  std::atomic<bool> stop_{false};
+  bool overflow_ = false;
+  std::thread reader_;
 };
 
 void CopyTree(const fs::path& from, const fs::path& to) {
@@ -272,9 +352,30 @@ void CopyTree(const fs::path& from, const fs::path& to) {
     if (e.is_directory()) fs::create_directories(to / fs::relative(e.path(), from));
 }
 
-Row Measure(int n, const fs::path& work, const fs::path& sim) {
+// A fresh copy of a database file (without the write-ahead log of an earlier run).
+void FreshCopy(const fs::path& from, const fs::path& to) {
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(fs::path(to).concat(suffix));
+  fs::copy_file(from, to);
+}
+
+// The best of the runs (other processes on the machine only ever add to a run's time).
+void KeepBest(Usage& best, const Usage& u, bool first) {
+  if (first) {
+    best = u;
+    return;
+  }
+  best.wallSeconds = std::min(best.wallSeconds, u.wallSeconds);
+  if (u.cpuSeconds < best.cpuSeconds) {
+    best.cpuSeconds = u.cpuSeconds;
+    best.sysSeconds = u.sysSeconds;
+  }
+  best.peakRssMiB = std::max(best.peakRssMiB, u.peakRssMiB);
+}
+
+Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim) {
   Row row;
   row.n = n;
+  row.rounds = rounds;
   fs::path dir = work / fs::path("n").concat(std::to_string(n));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -284,43 +385,79 @@ Row Measure(int n, const fs::path& work, const fs::path& sim) {
                          "--now", kNow},
                         dir / "init.txt");
   if (init.status != 0) throw std::runtime_error("vodovi-sim init failed, see " + (dir / "init.txt").string());
-  fs::copy_file(db, dir / "floor.db");
-  CopyTree(edi, dir / "floor-edi");
+  fs::path initial = dir / "initial.db";
+  fs::copy_file(db, initial);
+  fs::copy_file(db, dir / "trace.db");
 
   std::vector<long long> ids = IssuedDocuments(db);
   row.documents = ids.size();
   std::string list;
-  {
-    std::ofstream out(dir / "ids.txt");
-    for (long long id : ids) {
-      if (!list.empty()) list += ',';
-      list += std::to_string(id);
-      out << id << '\n';
-    }
+  for (long long id : ids) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(id);
   }
-  std::cerr << "N=" << n << ": exporting " << ids.size() << " documents through vodovi-sim..." << std::endl;
-  row.project = RunChild({sim.string(), "action", db.string(), "--browse", "29", "--action", "ExportEdiInvoices",
-                          "--current", std::to_string(ids.front()), "--marked", list, "--now", kNow, "--answer",
-                          "Exportovat označené doklady?=yes"},
-                         dir / "export.txt");
-  // 3: the run ended with ERR lines, as the demo's buyer without an export format gives.
-  if (row.project.status != 0 && row.project.status != 3)
-    throw std::runtime_error("the export failed, see " + (dir / "export.txt").string());
-  std::cerr << "N=" << n << ": the same work by the plain-SQLite floor..." << std::endl;
-  row.floor = RunChild({SelfPath(), "--floor", (dir / "floor.db").string(), (dir / "ids.txt").string(), edi.string(),
-                        (dir / "floor-edi").string()},
-                       dir / "floor.txt");
-  if (row.floor.status != 0) throw std::runtime_error("the floor failed, see " + (dir / "floor.txt").string());
+  auto exportRun = [&](const fs::path& database, const fs::path& log, const std::vector<std::string>& env) {
+    Usage u = RunChild({sim.string(), "action", database.string(), "--browse", "29", "--action", "ExportEdiInvoices",
+                        "--current", std::to_string(ids.front()), "--marked", list, "--now", kNow, "--answer",
+                        "Exportovat označené doklady?=yes"},
+                       log, env);
+    // 3: the run ended with ERR lines, as the demo's buyer without an export format gives.
+    if (u.status != 0 && u.status != 3) throw std::runtime_error("the export failed, see " + log.string());
+    return u;
+  };
+  // The floor's work: the SQLite statements of an export of the same database, recorded.
+  std::cerr << "N=" << n << ": recording the statements of an export..." << std::endl;
+  fs::path trace = dir / "trace.bin";
+  std::vector<std::string> files;
+  {
+    PublishedFiles published(edi);
+    exportRun(dir / "trace.db", dir / "trace.txt", {"VODOVI_SQL_TRACE=" + trace.string()});
+    files = published.Stop();
+  }
+  {
+    std::ofstream out(dir / "files.txt");
+    for (const auto& f : files) out << f << '\n';
+  }
+  fs::path folders = dir / "trace-edi";
+  fs::rename(edi, folders);
+  row.files = files.size();
+
+  // Project and floor in turns, each from the database as built and empty folders.
+  for (int r = 0; r < rounds; ++r) {
+    std::cerr << "N=" << n << ", round " << r + 1 << "/" << rounds << ": exporting " << ids.size()
+              << " documents through vodovi-sim..." << std::endl;
+    FreshCopy(initial, db);
+    fs::remove_all(edi);
+    CopyTree(folders, edi);
+    Usage project = exportRun(db, dir / "export.txt", {});
+    std::cerr << "  wall " << project.wallSeconds << " s, cpu " << project.cpuSeconds << " s (system " << project.sysSeconds << " s)\n";
+    KeepBest(row.project, project, r == 0);
+
+    std::cerr << "N=" << n << ", round " << r + 1 << "/" << rounds << ": the same work by the plain-SQLite floor..."
+              << std::endl;
+    FreshCopy(initial, dir / "floor.db");
+    fs::remove_all(dir / "floor-edi");
+    CopyTree(folders, dir / "floor-edi");
+    Usage floor = RunChild({SelfPath(), "--floor", (dir / "floor.db").string(), trace.string(),
+                            (dir / "files.txt").string(), edi.string(), (dir / "floor-edi").string()},
+                           dir / "floor.txt");
+    if (floor.status != 0)
+      throw std::runtime_error("the floor did not do the project's work (rows or files differ), see " +
+                               (dir / "floor.txt").string());
+    std::cerr << "  wall " << floor.wallSeconds << " s, cpu " << floor.cpuSeconds << " s (system " << floor.sysSeconds << " s)\n";
+    KeepBest(row.floor, floor, r == 0);
+  }
   return row;
 }
 
 void Print(const Row& r) {
   double d = static_cast<double>(r.documents);
   auto line = [&](const char* who, const Usage& u) {
-    std::printf("  %-8s wall %8.3f ms/doc  cpu %8.3f ms/doc  peak RSS %7.1f MiB\n", who, 1000 * u.wallSeconds / d,
-                1000 * u.cpuSeconds / d, u.peakRssMiB);
+    std::printf("  %-8s wall %8.3f ms/doc  cpu %8.3f ms/doc  peak RSS %7.1f MiB  (of the cpu: system %.3f ms/doc)\n", who,
+                1000 * u.wallSeconds / d, 1000 * u.cpuSeconds / d, u.peakRssMiB, 1000 * u.sysSeconds / d);
   };
-  std::printf("N=%d (%zu issued documents exported)\n", r.n, r.documents);
+  std::printf("N=%d (%zu issued documents, %zu files; the floor's rows match the project's; best of %d rounds)\n", r.n,
+              r.documents, r.files, r.rounds);
   line("project", r.project);
   line("floor", r.floor);
   std::printf("  project/floor: wall %.2fx  cpu %.2fx\n", r.project.wallSeconds / r.floor.wallSeconds,
@@ -343,21 +480,23 @@ std::vector<int> ParseSizes(const std::string& s) {
 int main(int argc, char** argv) {
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 5 && args[0] == "--floor") return RunFloor(args[1], args[2], args[3], args[4]);
+    if (args.size() == 6 && args[0] == "--floor") return RunFloor(args[1], args[2], args[3], args[4], args[5]);
     std::vector<int> sizes = {1000, 4000, 16000};
     fs::path work = fs::temp_directory_path() / "vodovi-bench";
+    int rounds = 3;
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--sizes" && i + 1 < args.size()) sizes = ParseSizes(args[++i]);
       else if (args[i] == "--work" && i + 1 < args.size()) work = args[++i];
+      else if (args[i] == "--rounds" && i + 1 < args.size() && std::atoi(args[i + 1].c_str()) > 0) rounds = std::atoi(args[++i].c_str());
       else {
-        std::cerr << "usage: vodovi-bench [--sizes N,N,...] [--work DIR]\n";
+        std::cerr << "usage: vodovi-bench [--sizes N,N,...] [--work DIR] [--rounds R]\n";
         return 2;
       }
     }
     fs::path sim = fs::path(SelfPath()).parent_path() / "vodovi-sim";
     std::vector<Row> rows;
     for (int n : sizes) {
-      rows.push_back(Measure(n, work, sim));
+      rows.push_back(Measure(n, rounds, work, sim));
       Print(rows.back());
     }
     if (rows.size() > 1) {

@@ -24,6 +24,7 @@
 #include "simhost/bridge/Parser.h"
 #include "simhost/bridge/SqliteFunctions.h"
 #include "simhost/bridge/StatementLog.h"
+#include "simhost/bridge/StatementTrace.h"
 #include "simhost/bridge/SyntaxError.h"
 #include "simhost/bridge/Tokenizer.h"
 #include "simhost/bridge/Values.h"
@@ -370,6 +371,8 @@ struct Session::Impl : FunctionHost {
 
   // ---- helpers ----
   void ExecRaw(const std::string& sql, const Pos& pos) {
+    // BEGIN and ROLLBACK are traced by the statements that run them.
+    if (StatementTraceOn() && sql != "BEGIN IMMEDIATE" && sql != "ROLLBACK") TraceExec(sql);
     char* err = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
       sqlite3_free(err);
@@ -438,8 +441,19 @@ struct Session::Impl : FunctionHost {
     }
   }
 
-  void Bind(Translation& t, const Run& run) {
+  // `traced`, when given, receives the bound values in order.
+  void Bind(Translation& t, const Run& run, std::vector<TraceValue>* traced = nullptr) {
     sqlite3_stmt* st = t.stmt;
+    auto BindValue = [traced](sqlite3_stmt* s, int i, const Value& v) {
+      tsql::BindValue(s, i, v);
+      if (traced) {
+        TraceValue& tv = traced->emplace_back();
+        tv.kind = static_cast<TraceValue::Kind>(v.kind);
+        tv.i = v.i;
+        tv.r = v.r;
+        if (v.kind == Value::Kind::Text || v.kind == Value::Kind::Blob) tv.s = v.s;
+      }
+    };
     for (size_t k = 0; k < t.binds.size(); ++k) {
       const BindSlot& b = t.binds[k];
       int i = static_cast<int>(k + 1);
@@ -503,20 +517,26 @@ struct Session::Impl : FunctionHost {
   // Steps a prepared statement; rows are handed to `onRow`.
   long long Step(Translation& t, const Run& run, const Pos& pos, const std::function<void(sqlite3_stmt*)>& onRow) {
     sqlite3_reset(t.stmt);
-    Bind(t, run);
+    std::vector<TraceValue> tracedValues;
+    const bool traced = StatementTraceOn();
+    Bind(t, run, traced ? &tracedValues : nullptr);
     long long rows = 0;
+    uint64_t digest = kRowDigestSeed;
     for (;;) {
       int rc = sqlite3_step(t.stmt);
       if (rc == SQLITE_ROW) {
         ++rows;
+        if (traced) RowDigestAddRow(digest, t.stmt);
         if (onRow) onRow(t.stmt);
         continue;
       }
       if (rc == SQLITE_DONE) break;
       StatementFailure f = FromSqlite(db, pos);
+      if (traced) TraceStatement(t.stmt, tracedValues, -1, 0);
       sqlite3_reset(t.stmt);
       throw f;
     }
+    if (traced) TraceStatement(t.stmt, tracedValues, rows, digest);
     sqlite3_reset(t.stmt);
     return rows;
   }
@@ -861,13 +881,17 @@ struct Session::Impl : FunctionHost {
         // The write lock is taken at BEGIN, as SQL Server's update locks are taken when
         // the first row is read: a second connection waits here (busy timeout) instead
         // of reading what the first one is about to change.
-        if (trancount == 0) ExecRaw("BEGIN IMMEDIATE", s.pos);
+        if (trancount == 0) {
+          ExecRaw("BEGIN IMMEDIATE", s.pos);
+          if (StatementTraceOn()) TraceTransaction(TraceEvent::Kind::Begin);
+        }
         ++trancount;
         run.rowcount = 0;
         return;
       case StmtKind::Commit:
         if (trancount == 0)
           throw StatementFailure{3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", s.pos.line, s.pos.column, false};
+        if (trancount == 1 && StatementTraceOn()) TraceTransaction(TraceEvent::Kind::Commit);
         if (--trancount == 0 && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
           // A commit that fails ends the transaction, as on SQL Server: nothing of it stays.
           StatementFailure f = FromSqlite(db, s.pos);
@@ -881,6 +905,7 @@ struct Session::Impl : FunctionHost {
         if (trancount == 0)
           throw StatementFailure{3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", s.pos.line, s.pos.column, false};
         trancount = 0;
+        if (StatementTraceOn()) TraceTransaction(TraceEvent::Kind::Rollback);
         ExecRaw("ROLLBACK", s.pos);
         NoteSchemaChange();
         return;
@@ -1061,6 +1086,7 @@ struct Session::Impl : FunctionHost {
     if (aborted && trancount > 0 && (depth == 1 || xactAbort)) {
       // A batch stopped by an error does not leave a transaction open on the session.
       trancount = 0;
+      if (StatementTraceOn()) TraceTransaction(TraceEvent::Kind::Rollback);
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       NoteSchemaChange();
     }
@@ -1104,6 +1130,12 @@ Session::Session(const std::string& path, HostContext context) : impl_(std::make
     return true;
   }();
   (void)logFromEnvironment;
+  // VODOVI_SQL_TRACE=<file> records the SQLite work of the process for the benchmark's floor.
+  static const bool traceFromEnvironment = [] {
+    if (const char* file = std::getenv("VODOVI_SQL_TRACE"); file && *file) EnableStatementTrace(file);
+    return true;
+  }();
+  (void)traceFromEnvironment;
   // VODOVI_SQL_PARAMETERIZE=0 translates every distinct text on its own (for comparisons).
   if (const char* p = std::getenv("VODOVI_SQL_PARAMETERIZE"); p && std::string(p) == "0") impl_->parameterize = false;
   RegisterFunctions(impl_->db, impl_.get());
