@@ -139,13 +139,16 @@ void ZmenDeleteHint(QWidget* w, bool nullEnabled, QString& deleteHint, const QSt
 class TBarvaPodleStavu : public QObject {
  public:
   TBarvaPodleStavu(QWidget* ovladac, std::function<bool()> jenCteni)
-      : QObject(ovladac), ovladac_(ovladac), jenCteni_(std::move(jenCteni)) {
+      : QObject(ovladac), ovladac_(ovladac), trida_(ovladac->metaObject()), jenCteni_(std::move(jenCteni)) {
     ovladac->installEventFilter(this);
     plgPouzijBarvu(ovladac_, jenCteni_());
   }
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
+    // A control being destroyed (down to a plain widget) still loses its
+    // focus; its own state is gone by then.
+    if (!ovladac_->metaObject()->inherits(trida_)) return false;
     switch (e->type()) {
       case QEvent::FocusIn:
       case QEvent::FocusOut:
@@ -158,6 +161,7 @@ class TBarvaPodleStavu : public QObject {
 
  private:
   QWidget* ovladac_;
+  const QMetaObject* trida_;  // the control's class when it was made
   std::function<bool()> jenCteni_;
 };
 
