@@ -73,6 +73,20 @@ struct Reader {
 
 }  // namespace
 
+void BindTraceValues(sqlite3_stmt* st, const std::vector<TraceValue>& values) {
+  int i = 0;
+  for (const auto& v : values) {
+    ++i;
+    switch (v.kind) {
+      case TraceValue::Kind::Null: sqlite3_bind_null(st, i); break;
+      case TraceValue::Kind::Int: sqlite3_bind_int64(st, i, v.i); break;
+      case TraceValue::Kind::Real: sqlite3_bind_double(st, i, v.r); break;
+      case TraceValue::Kind::Text: sqlite3_bind_text(st, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
+      case TraceValue::Kind::Blob: sqlite3_bind_blob(st, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
+    }
+  }
+}
+
 void RowDigestAddRow(uint64_t& h, sqlite3_stmt* st) {
   for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
     unsigned char type = static_cast<unsigned char>(sqlite3_column_type(st, i));

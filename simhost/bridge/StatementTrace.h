@@ -41,6 +41,8 @@ inline void RowDigestAdd(uint64_t& h, const void* data, size_t n) {
 }
 // One row of a stepped statement, each column read once by its storage class.
 void RowDigestAddRow(uint64_t& h, sqlite3_stmt* st);
+// Binds recorded values to parameters 1..n; the values must outlive the statement's step.
+void BindTraceValues(sqlite3_stmt* st, const std::vector<TraceValue>& values);
 
 // Starts recording to `file` (truncated); the environment variable VODOVI_SQL_TRACE does the same.
 void EnableStatementTrace(const std::string& file);

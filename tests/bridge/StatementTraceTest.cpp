@@ -30,17 +30,7 @@ int Replay(sqlite3* db, const tsql::StatementTrace& trace) {
         sqlite3_stmt* st = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(db, trace.statements[static_cast<size_t>(e.statement)].c_str(), -1, &st, nullptr),
                   SQLITE_OK);
-        int i = 0;
-        for (const auto& v : e.values) {
-          ++i;
-          switch (v.kind) {
-            case tsql::TraceValue::Kind::Null: sqlite3_bind_null(st, i); break;
-            case tsql::TraceValue::Kind::Int: sqlite3_bind_int64(st, i, v.i); break;
-            case tsql::TraceValue::Kind::Real: sqlite3_bind_double(st, i, v.r); break;
-            case tsql::TraceValue::Kind::Text: sqlite3_bind_text(st, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
-            case tsql::TraceValue::Kind::Blob: sqlite3_bind_blob(st, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC); break;
-          }
-        }
+        tsql::BindTraceValues(st, e.values);
         long long rows = 0;
         uint64_t digest = tsql::kRowDigestSeed;
         int rc;
