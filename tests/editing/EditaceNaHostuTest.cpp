@@ -13,6 +13,7 @@
 #include "simhost/HostProcedures.h"
 #include "simhost/SimVodovi.h"
 #include "simhost/bridge/TsqlSession.h"
+#include "testing/HostDatabaze.h"
 #include "testing/ScriptedVodovi.h"
 
 namespace {
@@ -47,16 +48,9 @@ class TAkceNovaVeta : public TplgAkceVodoviPrehledu {
   }
 };
 
-class EditaceNaHostu : public ::testing::Test {
+class EditaceNaHostu : public ::testing::Test, protected testhost::Databaze {
  protected:
-  EditaceNaHostu() : session(":memory:", Kontext()) {}
-
-  static tsql::HostContext Kontext() {
-    tsql::HostContext c;
-    c.now = [] { return DateTime{2026, 12, 14, 9, 30, 0}; };
-    c.userName = "editor";
-    return c;
-  }
+  EditaceNaHostu() : Databaze("editor") {}
 
   void SetUp() override {
     simhost::RegisterHostProcedures(session);
@@ -85,22 +79,6 @@ class EditaceNaHostu : public ::testing::Test {
   }
   void TearDown() override { plgSpravceVodoviu().OdeberVodovi(vodovi); }
 
-  void Spust(const std::string& sql) {
-    const tsql::BatchResult r = session.Execute(sql);
-    ASSERT_TRUE(r.ok()) << r.errors.front().message;
-  }
-  std::vector<std::vector<std::string>> Radky(const std::string& sql) {
-    const tsql::BatchResult r = session.Execute(sql);
-    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.errors.front().message);
-    std::vector<std::vector<std::string>> radky;
-    if (r.lastResult)
-      for (const auto& row : r.lastResult->rows) {
-        radky.emplace_back();
-        for (const auto& v : row) radky.back().push_back(v.isNull() ? "NULL" : v.asText());
-      }
-    return radky;
-  }
-
   template <class T = TplgAkceVodoviPrehledu>
   std::unique_ptr<T> Akce() {
     TplgExtAkceDef def;
@@ -121,7 +99,6 @@ class EditaceNaHostu : public ::testing::Test {
     return false;
   }
 
-  tsql::Session session;
   simhost::HostSettings settings;
   std::ostringstream konzole, konzoleEditoru;
   std::istringstream vstup;
@@ -146,7 +123,7 @@ TEST_F(EditaceNaHostu, EditSavesTheChangedColumnsAndReleasesTheLock) {
                 "Nazev=N'Nový název',\rMnozstvi=2.250000\rWHERE ID=2\rSELECT 2",
             }));
   EXPECT_EQ(
-      Radky("SELECT Kod,Nazev,Mnozstvi,BlokovaniEditoru,Zmenil,CONVERT(VARCHAR(19), DatZmeny, 120)"
+      Dotaz("SELECT Kod,Nazev,Mnozstvi,BlokovaniEditoru,Zmenil,CONVERT(VARCHAR(19), DatZmeny, 120)"
             " FROM TabTestEditace WHERE ID=2"),
       (std::vector<std::vector<std::string>>{{"B", "Nový název", "2.25", "NULL", "editor", "2026-12-14 09:30:00"}}));
   EXPECT_EQ(akce->LastID().asInt(), 2);
@@ -161,7 +138,7 @@ TEST_F(EditaceNaHostu, EditCancelledOnlyReleasesTheLock) {
   EXPECT_EQ(host->batches(), (std::vector<std::string>{
                                  Nacteni(2), "UPDATE TabTestEditace SET \rBlokovaniEditoru=1\rWHERE ID=2\rSELECT 2",
                                  "UPDATE TabTestEditace SET BlokovaniEditoru=NULL WHERE ID=2"}));
-  EXPECT_EQ(Radky("SELECT Nazev,BlokovaniEditoru,Zmenil FROM TabTestEditace WHERE ID=2"),
+  EXPECT_EQ(Dotaz("SELECT Nazev,BlokovaniEditoru,Zmenil FROM TabTestEditace WHERE ID=2"),
             (std::vector<std::vector<std::string>>{{"Druhý", "NULL", "NULL"}}));
 }
 
@@ -170,7 +147,7 @@ TEST_F(EditaceNaHostu, SaveRefusedByTheTableLeavesTheRowUnchangedAndUnlocked) {
   auto akce = Akce();
   EXPECT_THROW(akce->ActionEdit(), EPlgError);
   EXPECT_EQ(host->batches().back(), "UPDATE TabTestEditace SET BlokovaniEditoru=NULL WHERE ID=2");
-  EXPECT_EQ(Radky("SELECT Kod,Nazev,BlokovaniEditoru FROM TabTestEditace WHERE ID=2"),
+  EXPECT_EQ(Dotaz("SELECT Kod,Nazev,BlokovaniEditoru FROM TabTestEditace WHERE ID=2"),
             (std::vector<std::vector<std::string>>{{"B", "Druhý", "NULL"}}));
 }
 
@@ -181,7 +158,7 @@ TEST_F(EditaceNaHostu, RowLockedByAnotherEditorOpensReadOnlyAndSaysSo) {
   akce->ActionEdit();
   // Only the row is read: no lock taken, nothing saved, the other editor's lock stays.
   EXPECT_EQ(host->batches(), (std::vector<std::string>{Nacteni(3)}));
-  EXPECT_EQ(Radky("SELECT Nazev,BlokovaniEditoru FROM TabTestEditace WHERE ID=3"),
+  EXPECT_EQ(Dotaz("SELECT Nazev,BlokovaniEditoru FROM TabTestEditace WHERE ID=3"),
             (std::vector<std::vector<std::string>>{{"Třetí", "7"}}));
   const std::string vypis = konzoleEditoru.str();
   EXPECT_NE(vypis.find("Testovací záznam (pouze ke čtení)"), std::string::npos) << vypis;
@@ -199,7 +176,7 @@ TEST_F(EditaceNaHostu, NewRowIsInsertedWithTheLockThenSaved) {
                 "UPDATE TabTestEditace SET \rZmenil=SUSER_SNAME(),\rDatZmeny=GETDATE(),\rBlokovaniEditoru=NULL,\r"
                 "Kod=N'N1',\rPoradi=5\rWHERE ID=4\rSELECT 4",
             }));
-  EXPECT_EQ(Radky("SELECT ID,Kod,CAST(Aktivni AS INT),Poradi,BlokovaniEditoru FROM TabTestEditace WHERE ID=4"),
+  EXPECT_EQ(Dotaz("SELECT ID,Kod,CAST(Aktivni AS INT),Poradi,BlokovaniEditoru FROM TabTestEditace WHERE ID=4"),
             (std::vector<std::vector<std::string>>{{"4", "N1", "1", "5", "NULL"}}));
   EXPECT_EQ(akce->LastID().asInt(), 4);
 }
@@ -215,14 +192,14 @@ TEST_F(EditaceNaHostu, NewRowCancelledIsRemovedAgain) {
             "UPDATE TabTestEditace SET BlokovaniEditoru=NULL WHERE ID=4\r"
             "DECLARE @ID INT\rSET @ID = 4\r" +
                 std::string(Smazani));
-  EXPECT_EQ(Radky("SELECT COUNT(*) FROM TabTestEditace"), (std::vector<std::vector<std::string>>{{"3"}}));
+  EXPECT_EQ(Dotaz("SELECT COUNT(*) FROM TabTestEditace"), (std::vector<std::vector<std::string>>{{"3"}}));
 }
 
 TEST_F(EditaceNaHostu, NewRowSetUpByTheBrowseOrRefused) {
   {
     auto akce = Akce<TAkceNovaVeta>();
     akce->ActionNew();
-    EXPECT_EQ(Radky("SELECT Kod FROM TabTestEditace WHERE ID=4"), (std::vector<std::vector<std::string>>{{"AUTO"}}));
+    EXPECT_EQ(Dotaz("SELECT Kod FROM TabTestEditace WHERE ID=4"), (std::vector<std::vector<std::string>>{{"AUTO"}}));
   }
   host->RecordBatches(false);
   auto akce = Akce<TAkceNovaVeta>();
@@ -230,7 +207,7 @@ TEST_F(EditaceNaHostu, NewRowSetUpByTheBrowseOrRefused) {
   const std::size_t pred = host->batches().size();
   akce->ActionNew();
   EXPECT_EQ(host->batches().size(), pred);
-  EXPECT_EQ(Radky("SELECT COUNT(*) FROM TabTestEditace"), (std::vector<std::vector<std::string>>{{"4"}}));
+  EXPECT_EQ(Dotaz("SELECT COUNT(*) FROM TabTestEditace"), (std::vector<std::vector<std::string>>{{"4"}}));
 }
 
 TEST_F(EditaceNaHostu, AfterScriptsRunInTheSavingTransaction) {
@@ -250,7 +227,7 @@ TEST_F(EditaceNaHostu, AfterScriptsRunInTheSavingTransaction) {
             "IF @@ERROR<>0 GOTO CHYBAROLLBACK\rSET @ID=SCOPE_IDENTITY()\rINSERT TabTestLog(IDZaznamu)VALUES(-@ID)\r"
             "IF @@ERROR<>0 GOTO CHYBAROLLBACK\rCOMMIT\rSELECT @ID\rGOTO KONEC\rCHYBAROLLBACK:\rROLLBACK\rKONEC:");
   // Locking row 2 and saving it, then inserting and saving row 4 (the editor's field list is the same script).
-  EXPECT_EQ(Radky("SELECT IDZaznamu FROM TabTestLog ORDER BY ID"),
+  EXPECT_EQ(Dotaz("SELECT IDZaznamu FROM TabTestLog ORDER BY ID"),
             (std::vector<std::vector<std::string>>{{"2"}, {"2"}, {"-4"}, {"4"}}));
 }
 
@@ -261,7 +238,7 @@ TEST_F(EditaceNaHostu, DeleteAsksAndRemovesTheCurrentRow) {
   akce->ActionDelete();
   EXPECT_EQ(host->batches(), (std::vector<std::string>{"DECLARE @ID INT\rSET @ID = 1\r" + std::string(Smazani)}));
   EXPECT_NE(konzole.str().find("Opravdu si přejete smazat aktuální záznam ?"), std::string::npos) << konzole.str();
-  EXPECT_EQ(Radky("SELECT ID FROM TabTestEditace ORDER BY ID"), (std::vector<std::vector<std::string>>{{"2"}, {"3"}}));
+  EXPECT_EQ(Dotaz("SELECT ID FROM TabTestEditace ORDER BY ID"), (std::vector<std::vector<std::string>>{{"2"}, {"3"}}));
   EXPECT_TRUE(Udalost("RefreshBrowse"));
 }
 
@@ -278,7 +255,7 @@ TEST_F(EditaceNaHostu, DeleteOfMarkedRowsStopsAtALockedRow) {
   }
   EXPECT_NE(konzole.str().find("označené záznamy (3) ?"), std::string::npos) << konzole.str();
   EXPECT_EQ(host->batches().size(), 2u);
-  EXPECT_EQ(Radky("SELECT ID FROM TabTestEditace ORDER BY ID"), (std::vector<std::vector<std::string>>{{"2"}, {"3"}}));
+  EXPECT_EQ(Dotaz("SELECT ID FROM TabTestEditace ORDER BY ID"), (std::vector<std::vector<std::string>>{{"2"}, {"3"}}));
   EXPECT_TRUE(Udalost("RefreshBrowse"));
 }
 
@@ -293,7 +270,7 @@ TEST_F(EditaceNaHostu, DeleteAnsweredNoOrWithABadKeyChangesNothing) {
   settings.answers.setAnswerAll(true);
   EXPECT_THROW(akce->ActionDelete(), EPlgError);
   EXPECT_TRUE(host->batches().empty());
-  EXPECT_EQ(Radky("SELECT COUNT(*) FROM TabTestEditace"), (std::vector<std::vector<std::string>>{{"3"}}));
+  EXPECT_EQ(Dotaz("SELECT COUNT(*) FROM TabTestEditace"), (std::vector<std::vector<std::string>>{{"3"}}));
 }
 
 TEST_F(EditaceNaHostu, EditingNeedsACurrentRowAndAnEditor) {
@@ -354,7 +331,7 @@ TEST_F(EditaceNaHostu, MovingToAnotherRowReleasesTheFirstAndLocksTheNext) {
                 "UPDATE TabTestEditace SET \rBlokovaniEditoru=1\rWHERE ID=1\rSELECT 1",
                 "UPDATE TabTestEditace SET \rZmenil=SUSER_SNAME(),\rDatZmeny=GETDATE(),\rBlokovaniEditoru=NULL,\r"
                 "Nazev=N'jednička'\rWHERE ID=1\rSELECT 1"}));
-  EXPECT_EQ(Radky("SELECT ID,Nazev,BlokovaniEditoru FROM TabTestEditace WHERE ID IN (1,2) ORDER BY ID"),
+  EXPECT_EQ(Dotaz("SELECT ID,Nazev,BlokovaniEditoru FROM TabTestEditace WHERE ID IN (1,2) ORDER BY ID"),
             (std::vector<std::vector<std::string>>{{"1", "jednička", "NULL"}, {"2", "Druhý", "NULL"}}));
   EXPECT_EQ(akce->LastID().asInt(), 1);
 }

@@ -28,12 +28,13 @@
 #include "simhost/SimVodovi.h"
 #include "simhost/bridge/TsqlSession.h"
 #include "simhost/schema/HostSchema.h"
+#include "testing/HostDatabaze.h"
 #include "testing/editace/TestEditace.h"
 
 namespace {
 
 using testeditace::TfrmTestEditor;
-using Radky = std::vector<std::vector<std::string>>;
+using testhost::Radky;
 
 constexpr const char* Sloupce =
     "ID,Kod,Nazev,Mnozstvi,Aktivni,Poradi,CisloOrg,IDOrg,IDKmenZbozi,BlokovaniEditoru,DatZmeny,Zmenil";
@@ -82,16 +83,9 @@ void Napis(QLineEdit* e, const QString& text, bool zustat = false) {
   if (!zustat) QTest::keyClick(e, Qt::Key_Tab);  // leaving it writes the field
 }
 
-class EditorOkno : public ::testing::Test {
+class EditorOkno : public ::testing::Test, protected testhost::Databaze {
  protected:
-  EditorOkno() : session(":memory:", Kontext()) {}
-
-  static tsql::HostContext Kontext() {
-    tsql::HostContext c;
-    c.now = [] { return DateTime{2026, 12, 14, 9, 30, 0}; };
-    c.userName = "editor";
-    return c;
-  }
+  EditorOkno() : Databaze("editor") {}
 
   void SetUp() override {
     simhost::CreateHostSchema(session);
@@ -110,21 +104,6 @@ class EditorOkno : public ::testing::Test {
     host->RecordBatches(true);
   }
 
-  void Spust(const std::string& sql) {
-    const tsql::BatchResult r = session.Execute(sql);
-    ASSERT_TRUE(r.ok()) << r.errors.front().message;
-  }
-  Radky Dotaz(const std::string& sql) {
-    const tsql::BatchResult r = session.Execute(sql);
-    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.errors.front().message);
-    Radky radky;
-    if (r.lastResult)
-      for (const auto& row : r.lastResult->rows) {
-        radky.emplace_back();
-        for (const auto& v : row) radky.back().push_back(v.isNull() ? "NULL" : v.asText());
-      }
-    return radky;
-  }
   void Akce(testeditace::TAkce a) { testeditace::SpustAkci(vodovi, a); }
   std::size_t Vyskytu(const std::string& text) const {
     std::size_t n = 0;
@@ -132,7 +111,6 @@ class EditorOkno : public ::testing::Test {
     return n;
   }
 
-  tsql::Session session;
   simhost::HostSettings settings;
   std::ostringstream konzole;
   std::istringstream vstup;

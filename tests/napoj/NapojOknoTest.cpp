@@ -22,6 +22,7 @@
 #include "simhost/bridge/TsqlSession.h"
 #include "simhost/gui/HostDialogsQt.h"
 #include "simhost/schema/HostSchema.h"
+#include "testing/HostDatabaze.h"
 
 namespace simhost {
 void PrintTo(const SimVodovi::Message& z, std::ostream* os) {
@@ -47,9 +48,9 @@ void WhenModal(std::function<void(QWidget*)> answer, int triesLeft = 1000) {
 }
 
 // The code lists of the tests, on a fresh host database.
-class Databaze {
+class Databaze : public testhost::Databaze {
  public:
-  Databaze() : session(":memory:", Kontext()) {
+  Databaze() {
     simhost::CreateHostSchema(session);
     Spust(
         "INSERT TabCisOrg(CisloOrg,Nazev,Firma,Stav,Upozorneni)VALUES(1001,N'Alfa',N'Alfa s.r.o.',0,NULL)\r"
@@ -69,25 +70,9 @@ class Databaze {
         "UPDATE TabHGlob SET DelkaRegCislaZbozi=10, ZarovnaniRegCislaZbozi=2");
   }
 
-  static tsql::HostContext Kontext() {
-    tsql::HostContext c;
-    c.now = [] { return DateTime{2026, 12, 14, 9, 30, 0}; };
-    return c;
-  }
-  void Spust(const std::string& sql) {
-    const tsql::BatchResult r = session.Execute(sql);
-    ASSERT_TRUE(r.ok()) << r.errors.front().message;
-  }
-  Variant Hodnota(const std::string& sql) {
-    const tsql::BatchResult r = session.Execute(sql);
-    if (!r.ok() || !r.lastResult || r.lastResult->rows.empty()) return Variant::null();
-    return r.lastResult->rows[0][0];
-  }
   int IdOrg(int cislo) {
     return static_cast<int>(Hodnota("SELECT ID FROM TabCisOrg WHERE CisloOrg=" + std::to_string(cislo)).asInt());
   }
-
-  tsql::Session session;
 };
 
 // A dialog of the maker's base with an organisation and a stock card bound

@@ -19,14 +19,15 @@
 #include "simhost/SimVodovi.h"
 #include "simhost/bridge/TsqlSession.h"
 #include "simhost/schema/HostSchema.h"
+#include "testing/HostDatabaze.h"
 
 namespace {
 
 constexpr int kObdobi = 7;  // the host's current accounting period
 
-class ZvlastniNapoje : public ::testing::Test {
+class ZvlastniNapoje : public ::testing::Test, protected testhost::Databaze {
  protected:
-  ZvlastniNapoje() : session(":memory:", Kontext()) {
+  ZvlastniNapoje() {
     simhost::CreateHostSchema(session);
     Spust(
         "INSERT TabStrom(Cislo,Nazev)VALUES(N'110',N'Lisovna')\r"
@@ -44,20 +45,7 @@ class ZvlastniNapoje : public ::testing::Test {
         "INSERT TabKmenZbozi(SkupZbo,RegCis,Nazev1,MJEvidence,IDKusovnik)VALUES(N'100',N'B1',N'Podložka 8',N'ks',NULL)");
   }
 
-  static tsql::HostContext Kontext() {
-    tsql::HostContext c;
-    c.now = [] { return DateTime{2026, 12, 14, 9, 30, 0}; };
-    return c;
-  }
-  void Spust(const std::string& sql) {
-    const tsql::BatchResult r = session.Execute(sql);
-    ASSERT_TRUE(r.ok()) << r.errors.front().message;
-  }
-  int Id(const std::string& sql) {
-    const tsql::BatchResult r = session.Execute(sql);
-    return r.ok() && r.lastResult && !r.lastResult->rows.empty() ? static_cast<int>(r.lastResult->rows[0][0].asInt())
-                                                                  : 0;
-  }
+  int Id(const std::string& sql) { return static_cast<int>(Hodnota(sql).asInt()); }
 
   // A dialog of the maker's base on the stand-in host with the given answers.
   // The key field outlives the connectors that point to it.
@@ -97,7 +85,6 @@ class ZvlastniNapoje : public ::testing::Test {
     return false;
   }
 
-  tsql::Session session;
   simhost::HostSettings settings;
   std::ostringstream konzole;
   std::istringstream vstup;
