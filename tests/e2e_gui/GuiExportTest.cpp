@@ -94,17 +94,41 @@ class GuiExport : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
+
+  // `vodovi-sim init` of <name>.db, by default with the demo's data and its
+  // buyers' folders under <name>; the program's exit code.
+  int init(const std::string& name, bool demo = true) {
+    std::vector<std::string> args{"init", (root_ / (name + ".db")).string()};
+    if (demo) args.insert(args.end(), {"--demo", (root_ / name).string()});
+    args.insert(args.end(), {"--now", kNow});
+    int status = -1;
+    sim(args, &status);
+    return status;
+  }
+
+  // The window host as `vodovi-sim gui <name>.db --now ... <options>` opens it.
+  struct WindowHost {
+    explicit WindowHost(const std::vector<std::string>& args)
+        : inv(simhost::ParseCommandLine(args)), session(simhost::OpenHostDatabase(inv)), window(*session, inv, io) {}
+    simhost::Invocation inv;
+    std::unique_ptr<tsql::Session> session;
+    std::ostringstream out, err;
+    std::istringstream in;
+    simhost::ProgramStreams io{out, err, in, false, false};
+    simhost::HostMainWindow window;
+  };
+  std::unique_ptr<WindowHost> openGui(const std::string& name, const std::vector<std::string>& options) {
+    std::vector<std::string> args{"gui", (root_ / (name + ".db")).string(), "--now", kNow};
+    args.insert(args.end(), options.begin(), options.end());
+    return std::make_unique<WindowHost>(args);
+  }
+
   fs::path root_;
 };
 
 TEST_F(GuiExport, MarkedDocumentsExportAsInTheHeadlessRun) {
   // Two equal demo databases, each with its buyers' folders.
-  for (const char* name : {"headless", "gui"}) {
-    int status = -1;
-    sim({"init", (root_ / (std::string(name) + ".db")).string(), "--demo", (root_ / name).string(), "--now", kNow},
-        &status);
-    ASSERT_EQ(status, 0) << name;
-  }
+  for (const char* name : {"headless", "gui"}) ASSERT_EQ(init(name), 0) << name;
 
   // The headless reference.
   const std::string db = (root_ / "headless.db").string();
@@ -133,13 +157,8 @@ TEST_F(GuiExport, MarkedDocumentsExportAsInTheHeadlessRun) {
   EXPECT_EQ(error->text, "Neúspěšné! Neznámý typ exportu na organizaci!");
 
   // The same in the window host.
-  const simhost::Invocation inv =
-      simhost::ParseCommandLine({"gui", (root_ / "gui.db").string(), "--now", kNow, "--plugin", kModule});
-  auto session = simhost::OpenHostDatabase(inv);
-  std::ostringstream out, err;
-  std::istringstream in;
-  simhost::ProgramStreams io{out, err, in, false, false};
-  simhost::HostMainWindow window(*session, inv, io);
+  auto host = openGui("gui", {"--plugin", kModule});
+  simhost::HostMainWindow& window = host->window;
   window.show();
   window.MarkAll();
   ASSERT_EQ(window.MarkedKeys().size(), 15u);
@@ -209,21 +228,14 @@ TEST_F(GuiExport, MarkedDocumentsExportAsInTheHeadlessRun) {
 }
 
 TEST_F(GuiExport, OrganisationPageStoresTheBuyersSettingsOrNothing) {
-  int status = -1;
-  const std::string db = (root_ / "org.db").string();
-  sim({"init", db, "--demo", (root_ / "org").string(), "--now", kNow}, &status);
-  ASSERT_EQ(status, 0);
-  const simhost::Invocation inv = simhost::ParseCommandLine({"gui", db, "--now", kNow, "--plugin", kModule});
-  auto session = simhost::OpenHostDatabase(inv);
-  std::ostringstream out, err;
-  std::istringstream in;
-  simhost::ProgramStreams io{out, err, in, false, false};
-  simhost::HostMainWindow window(*session, inv, io);
-  simhost::OrganizationPage& page = *window.Organizations;
+  ASSERT_EQ(init("org"), 0);
+  auto host = openGui("org", {"--plugin", kModule});
+  tsql::Session& session = *host->session;
+  simhost::OrganizationPage& page = *host->window.Organizations;
   ASSERT_TRUE(page.SelectOrganization(110));
 
   auto stored = [&](const char* column) {
-    const tsql::BatchResult r = session->Execute(
+    const tsql::BatchResult r = session.Execute(
         std::string("SELECT ISNULL(CAST(e.") + column +
         " AS NVARCHAR(100)), N'NULL') FROM TabCisOrg o JOIN TabCisOrg_EXT e ON e.ID = o.ID WHERE o.CisloOrg = 110");
     return r.ok() && r.lastResult && !r.lastResult->rows.empty() ? r.lastResult->rows[0][0].asText() : "?";
@@ -259,16 +271,10 @@ TEST_F(GuiExport, OrganisationPageStoresTheBuyersSettingsOrNothing) {
 // Commands -2 and -5 from the menu of browse 871 open the plug-in's About and
 // translations windows over the host's window.
 TEST_F(GuiExport, PluginMenuOpensTheAboutAndTranslationsWindows) {
-  int status = -1;
-  sim({"init", (root_ / "gui.db").string(), "--demo", (root_ / "gui").string(), "--now", kNow}, &status);
-  ASSERT_EQ(status, 0);
-  const simhost::Invocation inv =
-      simhost::ParseCommandLine({"gui", (root_ / "gui.db").string(), "--now", kNow, "--plugin", kModule});
-  auto session = simhost::OpenHostDatabase(inv);
-  std::ostringstream out, err;
-  std::istringstream in;
-  simhost::ProgramStreams io{out, err, in, false, false};
-  simhost::HostMainWindow window(*session, inv, io);
+  ASSERT_EQ(init("gui"), 0);
+  auto host = openGui("gui", {"--plugin", kModule});
+  simhost::HostMainWindow& window = host->window;
+  const std::ostringstream& err = host->err;
   window.show();
 
   QString aboutTitle, installed;
@@ -305,19 +311,13 @@ TEST_F(GuiExport, PluginMenuOpensTheAboutAndTranslationsWindows) {
 // installation window: Storno before the start changes nothing; -3 starts by
 // itself, its change windows run by themselves and the installation completes.
 TEST_F(GuiExport, PluginMenuOpensTheInstallationWindow) {
-  int status = -1;
-  sim({"init", (root_ / "gui.db").string(), "--demo", (root_ / "gui").string(), "--now", kNow}, &status);
-  ASSERT_EQ(status, 0);
-  const simhost::Invocation inv =
-      simhost::ParseCommandLine({"gui", (root_ / "gui.db").string(), "--now", kNow, "--plugin", kModule});
-  auto session = simhost::OpenHostDatabase(inv);
-  std::ostringstream out, err;
-  std::istringstream in;
-  simhost::ProgramStreams io{out, err, in, false, false};
-  simhost::HostMainWindow window(*session, inv, io);
+  ASSERT_EQ(init("gui"), 0);
+  auto host = openGui("gui", {"--plugin", kModule});
+  simhost::HostMainWindow& window = host->window;
+  const std::ostringstream& err = host->err;
   window.show();
   auto stavInstalace = [&] {
-    const tsql::BatchResult r = session->Execute("SELECT CAST(ZmenyOK AS INT), VerzePluginu FROM TabPluginInfo");
+    const tsql::BatchResult r = host->session->Execute("SELECT CAST(ZmenyOK AS INT), VerzePluginu FROM TabPluginInfo");
     return r.lastResult && !r.lastResult->rows.empty()
                ? r.lastResult->rows[0][0].asText() + " " + r.lastResult->rows[0][1].asText()
                : std::string();
@@ -373,16 +373,10 @@ void Napis(QWidget* editor, QLineEdit* e, const QString& text) {
 // open the framework's record editor over the test-only table, and the
 // browse shows what they saved.
 TEST_F(GuiExport, TestBrowseEditsItsRowsThroughTheRecordEditor) {
-  int status = -1;
-  sim({"init", (root_ / "test.db").string(), "--now", kNow}, &status);
-  ASSERT_EQ(status, 0);
-  const simhost::Invocation inv =
-      simhost::ParseCommandLine({"gui", (root_ / "test.db").string(), "--now", kNow, "--test-browse"});
-  auto session = simhost::OpenHostDatabase(inv);
-  std::ostringstream out, err;
-  std::istringstream in;
-  simhost::ProgramStreams io{out, err, in, false, false};
-  simhost::HostMainWindow window(*session, inv, io);
+  ASSERT_EQ(init("test", false), 0);
+  auto host = openGui("test", {"--test-browse"});
+  simhost::HostMainWindow& window = host->window;
+  const std::ostringstream& err = host->err;
   window.show();
   ASSERT_NE(window.TestBrowse, nullptr);
   simhost::TestBrowsePage& page = *window.TestBrowse;
