@@ -3,6 +3,7 @@
 // interchanges (Czech letters of values written as stored keep their bytes).
 #include "EdifactOnHostFixture.h"
 #include "InvoiceD01BData.h"
+#include "testing/SegmentLines.h"
 
 namespace {
 
@@ -18,15 +19,9 @@ const std::vector<std::string> kParties = {
     "RFF+GN:26871319'",
 };
 
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
 // Invoice FE2600125: the order number as stored, its č as ISO 8859-2 byte E8,
 // its en dash in its ASCII form "-"; typographic quotes as ,, and ".
-const std::vector<std::string> kSportisimoInvoice = Join({
+const std::vector<std::string> kSportisimoInvoice = Concat({
     {"UNA:+.? '",
      "UNB+UNOD:3+O0013004711:14+8590000000401:14+270104:0705+FE2600125'",
      "UNH+FE2600125+INVOIC:D:01B:UN:EAN011'",
@@ -94,7 +89,7 @@ const std::vector<std::string> kSportisimoInvoice = Join({
 });
 
 // Credit note DB2600010 in CZK: empty note texts still written, no order or delivery note.
-const std::vector<std::string> kSportisimoCreditNote = Join({
+const std::vector<std::string> kSportisimoCreditNote = Concat({
     {"UNA:+.? '",
      "UNB+UNOD:3+O0013004711:14+8590000000401:14+270104:0705+DB2600010'",
      "UNH+DB2600010+INVOIC:D:01B:UN:EAN011'",

@@ -6,6 +6,7 @@
 #include "export/formats/pcuExportFVInvoicD01B_Sportisimo.h"
 #include "formats_edifact/EdifactExportFixture.h"
 #include "testing/ExportClaimAnswer.h"
+#include "testing/SegmentLines.h"
 
 namespace {
 
@@ -112,11 +113,6 @@ const std::vector<std::string> kParties = {
     "RFF+GN:25698741'",
 };
 
-std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 TEST_F(SportisimoExport, EuroInvoiceGivesTheWholeInterchange) {
   AnswerDocument(801, Invoice(), Items(),

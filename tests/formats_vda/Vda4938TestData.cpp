@@ -184,9 +184,3 @@ std::vector<std::string> Vda4938CreditNoteHeader() {
       },
   });
 }
-
-std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ExportTestHost.h"
+#include "testing/SegmentLines.h"
 
 // CZK invoice FV2600042 (ID 42): no goods type, no order number, Czech names,
 // service characters in the note and the supplier's street.
@@ -29,5 +30,3 @@ std::vector<std::string> Vda4938CreditNoteHeader();
 // NAD+ST of both documents, repeated in every item group.
 inline const std::string kVda4938NadSt =
     "NAD+ST+1234::91++Skoda Auto a.s.+tr. Vaclava Klementa 869+Mlada Boleslav++293 01+CZ'";
-// Concatenation of line lists.
-std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
