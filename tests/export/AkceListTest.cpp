@@ -9,6 +9,7 @@
 
 #include "export/frAkceList.h"
 #include "export/frAkceListConsole.h"
+#include "testing/ExportResultList.h"
 
 namespace {
 
@@ -200,8 +201,7 @@ TEST_F(AkceList, SavedListHasFixedWidthColumnsAndTheChosenStates) {
 
 TEST(AkceListConsole, PrintsOneLinePerEntryAndASummary) {
   std::ostringstream out;
-  auto al = std::make_unique<TAkceList>("Export EDI faktur", std::vector<Variant>{"Doklad", 100, "Popis", 500}, 0, 100,
-                                        nullptr, MakeAkceListConsoleView(out));
+  auto al = ExportResultList(MakeAkceListConsoleView(out));
   al->AddRadek(TAkceList::StOk, {"FV1", "Exportováno"});
   al->AddRadek(TAkceList::StError, {"FV2", "Chyba\r\nSoubor:x"});
   al->AddRadek(TAkceList::StNic, {"", "poznámka"});

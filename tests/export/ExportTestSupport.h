@@ -12,6 +12,7 @@
 
 #include "export/frAkceList.h"
 #include "export/frAkceListConsole.h"
+#include "testing/ExportResultList.h"
 
 class TempDir {
  public:
@@ -73,8 +74,7 @@ class CapturingView : public TAkceListView {
 
 // A result list with a capturing view, for exporters under test.
 inline std::unique_ptr<TAkceList> CapturingList() {
-  return std::make_unique<TAkceList>("Export EDI faktur", std::vector<Variant>{"Doklad", 100, "Popis", 500}, 0, 100,
-                                     nullptr, CapturingView::make());
+  return ExportResultList(CapturingView::make());
 }
 
 #include "testing/ScriptedVodovi.h"

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "testing/ExportResultList.h"
+
 ScriptedVodovi::Table RowTable(const std::vector<Column>& row) {
   ScriptedVodovi::Table t;
   t.rows.emplace_back();
@@ -59,8 +61,7 @@ void EdifactExportTest::SetUp() {
   dir = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  al = std::make_unique<TAkceList>("Export EDI faktur", std::vector<Variant>{"Doklad", 100, "Popis", 500}, 0, 100,
-                                   nullptr, std::make_unique<TAkceListView>());
+  al = ExportResultList();
 }
 
 void EdifactExportTest::TearDown() { std::filesystem::remove_all(dir); }

@@ -18,6 +18,7 @@
 #include "simhost/SimVodovi.h"
 #include "simhost/bridge/TsqlSession.h"
 #include "simhost/schema/HostSchema.h"
+#include "testing/ExportResultList.h"
 
 namespace {
 
@@ -28,15 +29,29 @@ std::string ReadFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+// The host's clock stands at a fixed morning, not the machine's day.
+tsql::HostContext Context() {
+  tsql::HostContext c;
+  c.now = [] { return DateTime{2026, 12, 14, 8, 5, 0}; };
+  return c;
+}
+
+// The stand-in host over a test's database with the export's result list,
+// both silent.
+struct ExportingHost {
+  explicit ExportingHost(tsql::Session& session)
+      : host(simhost::SimVodovi::Create(session, settings, simhost::HostConsole{out, in})), vodovi(host.get()) {}
+  simhost::HostSettings settings;
+  std::ostringstream out;
+  std::istringstream in;
+  ComPtr<simhost::SimVodovi> host;
+  Vodovi vodovi;
+  std::unique_ptr<TAkceList> al = ExportResultList();
+};
+
 class EdifactExportOnHost : public ::testing::TestWithParam<int> {
  protected:
   EdifactExportOnHost() : session(":memory:", Context()) {}
-
-  static tsql::HostContext Context() {
-    tsql::HostContext c;
-    c.now = [] { return DateTime{2026, 12, 14, 8, 5, 0}; };
-    return c;
-  }
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -76,15 +91,10 @@ TEST_P(EdifactExportOnHost, EveryDemoDocumentOfTheFormatExports) {
   const std::vector<int> ids = DocumentsOfFormat(format);
   ASSERT_FALSE(ids.empty()) << "the demo has no buyer of format " << format;
 
-  simhost::HostSettings settings;
-  std::ostringstream out;
-  std::istringstream in;
-  auto host = simhost::SimVodovi::Create(session, settings, simhost::HostConsole{out, in});
-  Vodovi vodovi(host.get());
-  TAkceList al("Export EDI faktur", {"Doklad", 100, "Popis", 500}, 0, 100, nullptr,
-               std::make_unique<TAkceListView>());
+  ExportingHost on(session);
+  TAkceList& al = *on.al;
   for (int id : ids) {
-    auto exporter = CreateExporter(format, "", vodovi, &al);
+    auto exporter = CreateExporter(format, "", on.vodovi, &al);
     ASSERT_NE(exporter, nullptr);
     exporter->ActionExportEdi(id);
   }
@@ -118,12 +128,6 @@ namespace {
 class PorscheOnHost : public ::testing::TestWithParam<bool> {
  protected:
   PorscheOnHost() : session(":memory:", Context()) {}
-
-  static tsql::HostContext Context() {
-    tsql::HostContext c;
-    c.now = [] { return DateTime{2026, 12, 14, 8, 5, 0}; };  // not the machine's day
-    return c;
-  }
 
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
@@ -177,15 +181,10 @@ class PorscheOnHost : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(PorscheOnHost, OrderNumberAndPlanFollowTheCallOffLink) {
-  simhost::HostSettings settings;
-  std::ostringstream out;
-  std::istringstream in;
-  auto host = simhost::SimVodovi::Create(session, settings, simhost::HostConsole{out, in});
-  Vodovi vodovi(host.get());
-  TAkceList al("Export EDI faktur", {"Doklad", 100, "Popis", 500}, 0, 100, nullptr,
-               std::make_unique<TAkceListView>());
+  ExportingHost on(session);
+  TAkceList& al = *on.al;
 
-  CreateExporter(6, "", vodovi, &al)->ActionExportEdi(1);
+  CreateExporter(6, "", on.vodovi, &al)->ActionExportEdi(1);
 
   ASSERT_EQ(al.GetStatistiku(TAkceList::StOk), 1) << (al.Radky().empty() ? "" : al.Radky()[0].Texty[1]);
   const std::string file = ReadFile(dir / "107_00008_FE2600001.GlobInvoice");

@@ -1,6 +1,7 @@
 // Fixture of the VDA exporter tests.
 #include "ExportTestHost.h"
 #include "testing/ExportClaimAnswer.h"
+#include "testing/ExportResultList.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,8 +35,7 @@ ScriptedVodovi::Table TableOf(const std::vector<TRow>& rows) {
 void ExportTestHost::SetUp() {
   host = ScriptedVodovi::create();
   vodovi = Vodovi(host.get());
-  al = std::make_unique<TAkceList>("Export EDI faktur", std::vector<Variant>{"Doklad", 100, "Popis", 500}, 0, 100,
-                                   nullptr, std::make_unique<TAkceListView>());
+  al = ExportResultList();
   std::string pattern = (fs::temp_directory_path() / "formats_vda_XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dir = pattern;

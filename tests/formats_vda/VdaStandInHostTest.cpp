@@ -18,6 +18,7 @@
 #include "simhost/SimVodovi.h"
 #include "simhost/demo/DemoSql.h"
 #include "simhost/schema/HostSchema.h"
+#include "testing/ExportResultList.h"
 
 namespace fs = std::filesystem;
 
@@ -59,8 +60,7 @@ class VdaOnStandInHost : public ::testing::Test {
     session = std::make_unique<tsql::Session>(root + "/host.db", Context());
     host = simhost::SimVodovi::Create(*session, settings, console);
     vodovi = Vodovi(host.get());
-    al = std::make_unique<TAkceList>("Export EDI faktur", std::vector<Variant>{"Doklad", 100, "Popis", 500}, 0, 100,
-                                     nullptr, std::make_unique<TAkceListView>());
+    al = ExportResultList();
   }
   void TearDown() override {
     al.reset();

@@ -17,6 +17,7 @@
 #include "export/ExportFormats.h"
 #include "export/frAkceList.h"
 #include "host/Vodovi.h"
+#include "testing/ExportResultList.h"
 #include "testing/ScriptedVodovi.h"
 
 namespace {
@@ -164,8 +165,7 @@ class HostileValues : public ::testing::TestWithParam<FormatCase> {
     // The definitions pasted from this row are not the plug-in's own SQL.
     host->recordForCorpus = false;
     host->answer(ScriptedVodovi::any(), HostileRow(dir.string() + "/"));
-    al = std::make_unique<TAkceList>("Export EDI faktur", std::vector<Variant>{"Doklad", 100, "Popis", 500}, 0, 100,
-                                     nullptr, std::make_unique<TAkceListView>());
+    al = ExportResultList();
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
