@@ -312,11 +312,15 @@ std::string plgDavkaVyhledani(const std::string& sloupecKlice, const std::string
 
 namespace {
 
+// Most code lists are blocked by their own flag only: no closed state, no note.
+constexpr TBlokaceTabulky PriznakBlokovano(const char* tabulka, const char* popis, const char* zprava) {
+  return {tabulka, popis, "X.Blokovano", "0", "NULL", nullptr, zprava, nullptr};
+}
+
 const TBlokaceTabulky kBlokace[] = {
     {"TabKmenZbozi", "X.SkupZbo+N' '+X.RegCis+N' '+X.Nazev1", "X.Blokovano", "0", "X.Upozorneni", nullptr,
      "Vybraná položka kmene zboží je blokovaná.", nullptr},
-    {"TabUmisteni", "X.Kod+N' '+X.Nazev", "X.Blokovano", "0", "NULL", nullptr, "Vybrané umístění je blokované.",
-     nullptr},
+    PriznakBlokovano("TabUmisteni", "X.Kod+N' '+X.Nazev", "Vybrané umístění je blokované."),
     {"TabZakazka", "X.CisloZakazky+N' '+X.nazev", "CASE WHEN X.Ukonceno=2 THEN 1 ELSE 0 END",
      "CASE WHEN X.Ukonceno=1 THEN 1 ELSE 0 END", "X.Upozorneni", nullptr, "Vybraná zakázka je blokovaná.",
      "Vybraná zakázka je uzavřená."},
@@ -329,26 +333,19 @@ const TBlokaceTabulky kBlokace[] = {
     {"TabDruhDokZbo", "X.RadaDokladu+N' '+X.nazev", "convert(int,D.Blokovano)", "0", "NULL",
      "INNER JOIN TabDruhDokZboDef D ON (D.IdDruhDZ=X.ID AND D.IdObdobi=%d)", "Vybraná dokladová řada je blokovaná.",
      nullptr},
-    {"TabCisOPN", "RTRIM(X.Kod)+N' '+ISNULL(X.nazev,'')", "X.Blokovano", "0", "NULL", nullptr,
-     "Vybraný OPN je blokován.", nullptr},
-    {"TabCisStroju", "X.Kod+N' '+ISNULL(X.nazev,'')", "X.Blokovano", "0", "NULL", nullptr,
-     "Vybraný stroj je blokován.", nullptr},
-    {"TabVyrPerZdroje", "X.Kod+N' '+ISNULL(X.nazev,'')", "X.Blokovano", "0", "NULL", nullptr,
-     "Vybraný výrobní personální zdroj je \001blokován\001.", nullptr},
-    {"TabCKoop", "RTRIM(X.rada)+N' '+X.kod+N' '+ISNULL(X.nazev,'')", "X.Blokovano", "0", "NULL", nullptr,
-     "Vybraná kooperace je blokovaná.", nullptr},
-    {"TabCPraco", "X.IDTabStrom+N' '+X.Pracoviste+N' '+ISNULL(X.nazev,'')", "X.Blokovano", "0", "NULL", nullptr,
-     "Vybrané pracoviště je blokované.", nullptr},
-    {"TabVyrProfese", "X.Profese+N' '+ISNULL(X.nazev,'')", "X.Blokovano", "0", "NULL", nullptr,
-     "Vybraná výrobní profese je blokovaná.", nullptr},
-    {"TabCZavad", "RTRIM(X.Kod)+N' '+ISNULL(X.nazev,'')", "X.Blokovano", "0", "NULL", nullptr,
-     "Vybraný typ závady je blokován.", nullptr},
-    {"TabCSmeny", "RTRIM(X.Kod)+N' '+ISNULL(X.nazev,'')", "X.Blokovano", "0", "NULL", nullptr,
-     "Vybraná směna je blokovaná.", nullptr},
-    {"TabTarH", "RTRIM(X.Tarif)+N' '+ISNULL(X.nazev,'')", "X.Blokovano", "0", "NULL", nullptr,
-     "Vybraný tarif je blokován.", nullptr},
-    {"TabZakazModif", "RTRIM(X.Kod)+N' '+ISNULL(X.nazev,'')", "X.Blokovano", "0", "NULL", nullptr,
-     "Vybraná zakázková modifikace je blokovaná.", nullptr},
+    PriznakBlokovano("TabCisOPN", "RTRIM(X.Kod)+N' '+ISNULL(X.nazev,'')", "Vybraný OPN je blokován."),
+    PriznakBlokovano("TabCisStroju", "X.Kod+N' '+ISNULL(X.nazev,'')", "Vybraný stroj je blokován."),
+    PriznakBlokovano("TabVyrPerZdroje", "X.Kod+N' '+ISNULL(X.nazev,'')",
+                     "Vybraný výrobní personální zdroj je \001blokován\001."),
+    PriznakBlokovano("TabCKoop", "RTRIM(X.rada)+N' '+X.kod+N' '+ISNULL(X.nazev,'')", "Vybraná kooperace je blokovaná."),
+    PriznakBlokovano("TabCPraco", "X.IDTabStrom+N' '+X.Pracoviste+N' '+ISNULL(X.nazev,'')",
+                     "Vybrané pracoviště je blokované."),
+    PriznakBlokovano("TabVyrProfese", "X.Profese+N' '+ISNULL(X.nazev,'')", "Vybraná výrobní profese je blokovaná."),
+    PriznakBlokovano("TabCZavad", "RTRIM(X.Kod)+N' '+ISNULL(X.nazev,'')", "Vybraný typ závady je blokován."),
+    PriznakBlokovano("TabCSmeny", "RTRIM(X.Kod)+N' '+ISNULL(X.nazev,'')", "Vybraná směna je blokovaná."),
+    PriznakBlokovano("TabTarH", "RTRIM(X.Tarif)+N' '+ISNULL(X.nazev,'')", "Vybraný tarif je blokován."),
+    PriznakBlokovano("TabZakazModif", "RTRIM(X.Kod)+N' '+ISNULL(X.nazev,'')",
+                     "Vybraná zakázková modifikace je blokovaná."),
 };
 
 bool StejneBezVelikosti(const std::string& a, const std::string& b) {
