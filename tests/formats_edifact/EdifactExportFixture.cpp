@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "testing/ExportClaimAnswer.h"
 #include "testing/ExportResultList.h"
 
 ScriptedVodovi::Table RowTable(const std::vector<Column>& row) {
@@ -65,6 +66,16 @@ void EdifactExportTest::SetUp() {
 }
 
 void EdifactExportTest::TearDown() { std::filesystem::remove_all(dir); }
+
+void EdifactExportTest::AnswerDocument(std::int32_t id, const std::vector<Column>& row,
+                                       const ScriptedVodovi::Table& items,
+                                       const ScriptedVodovi::Table& deliveryNotes) {
+  host->answer(ScriptedVodovi::containing("WHERE PF.IDDoklad=" + std::to_string(id)), deliveryNotes);
+  host->answer(ScriptedVodovi::containing("UNION ALL"), items);
+  host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13,14) AND dz.ID =" + std::to_string(id)),
+               RowTable(row));
+  AnswerExportClaimOf(host.get(), row);
+}
 
 std::vector<Column> EdifactExportTest::FrameColumns() const {
   return {{"_DatumExpEDI", Variant::null()},

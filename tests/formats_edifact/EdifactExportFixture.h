@@ -17,6 +17,9 @@
 
 using Column = std::pair<std::string, Variant>;
 
+inline Variant D(const char* text) { return Variant(Decimal::parseOrThrow(text)); }
+inline Variant Day(int y, int m, int d) { return Variant(DateTime{y, m, d}); }
+
 // One row of canned columns as a result table.
 ScriptedVodovi::Table RowTable(const std::vector<Column>& row);
 // A row with some columns replaced or added.
@@ -32,6 +35,12 @@ class EdifactExportTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Answers the document query of this ID (invoices and credit notes) with
+  // the row, the item query with the items, the delivery-note query with the
+  // notes, and the claim of the message number from the row. Formats whose
+  // queries differ answer with their own.
+  void AnswerDocument(std::int32_t id, const std::vector<Column>& row, const ScriptedVodovi::Table& items,
+                      const ScriptedVodovi::Table& deliveryNotes);
   // The frame's own columns of a document row (directory, counter, flags...).
   std::vector<Column> FrameColumns() const;
   // The one file written into the export directory (fails the test otherwise).

@@ -5,12 +5,8 @@
 #include "export/EdifactChecker.h"
 #include "export/formats/pcuExportFVInvoicD01B_TR.h"
 #include "formats_edifact/EdifactExportFixture.h"
-#include "testing/ExportClaimAnswer.h"
 
 namespace {
-
-Variant D(const char* text) { return Variant(Decimal::parseOrThrow(text)); }
-Variant Day(int y, int m, int d) { return Variant(DateTime{y, m, d}); }
 
 const std::vector<std::string> kItemColumns = {
     "ID",       "Typ",         "Poradi",    "EAN",          "CisloZbozi",
@@ -59,15 +55,6 @@ class InvoiceD01BExport : public EdifactExportTest {
                 {7, 1, 3, "", "Doprava", "Doprava a balné", D("1"), D("30"), D("0"), D("30"), Variant::null(),
                  Variant::null(), D("0"), D("0"), "C62"},
             }};
-  }
-
-  void AnswerDocument(std::int32_t id, const std::vector<Column>& row, const ScriptedVodovi::Table& items,
-                      const ScriptedVodovi::Table& deliveryNotes) {
-    host->answer(ScriptedVodovi::containing("WHERE PF.IDDoklad=" + std::to_string(id)), deliveryNotes);
-    host->answer(ScriptedVodovi::containing("UNION ALL"), items);
-    host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13,14) AND dz.ID =" + std::to_string(id)),
-                 RowTable(row));
-    AnswerExportClaimOf(host.get(), row);
   }
 
   static ScriptedVodovi::Table DeliveryNotes() {

@@ -10,9 +10,6 @@
 
 namespace {
 
-Variant D(const char* text) { return Variant(Decimal::parseOrThrow(text)); }
-Variant Day(int y, int m, int d) { return Variant(DateTime{y, m, d}); }
-
 class InvoiceD96Export : public EdifactExportTest {
  protected:
   void SetUp() override {

@@ -11,9 +11,6 @@
 
 namespace {
 
-Variant D(const char* text) { return Variant(Decimal::parseOrThrow(text)); }
-Variant Day(int y, int m, int d) { return Variant(DateTime{y, m, d}); }
-
 const char* kCallOffTest = "COL_LENGTH('TabPohybyZbozi_EXT','_IDTermOdvolavky')";
 
 class PorscheExport : public EdifactExportTest {

@@ -5,13 +5,9 @@
 #include "export/EdifactChecker.h"
 #include "export/formats/pcuExportFVInvoicD01B_Sportisimo.h"
 #include "formats_edifact/EdifactExportFixture.h"
-#include "testing/ExportClaimAnswer.h"
 #include "testing/SegmentLines.h"
 
 namespace {
-
-Variant D(const char* text) { return Variant(Decimal::parseOrThrow(text)); }
-Variant Day(int y, int m, int d) { return Variant(DateTime{y, m, d}); }
 
 const std::vector<std::string> kItemColumns = {"ID",
                                                "Typ",
@@ -90,16 +86,6 @@ class SportisimoExport : public EdifactExportTest {
                  Variant::null(), D("21"), D("6.30"), "C62"},
             }};
   }
-
-  void AnswerDocument(std::int32_t id, const std::vector<Column>& row, const ScriptedVodovi::Table& items,
-                      const ScriptedVodovi::Table& deliveryNotes) {
-    host->answer(ScriptedVodovi::containing("WHERE PF.IDDoklad=" + std::to_string(id)), deliveryNotes);
-    host->answer(ScriptedVodovi::containing("UNION ALL"), items);
-    host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13,14) AND dz.ID =" + std::to_string(id)),
-                 RowTable(row));
-    AnswerExportClaimOf(host.get(), row);
-  }
-
 };
 
 const std::vector<std::string> kParties = {
