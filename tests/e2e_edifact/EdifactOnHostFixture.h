@@ -17,12 +17,7 @@
 
 #include "export/EdifactChecker.h"
 #include "simhost/VodoviSim.h"
-
-struct SimRun {
-  int exitCode = 0;
-  std::string out;
-  std::string err;
-};
+#include "testing/SimInProcess.h"
 
 // The lines of an interchange as the file holds them: CR LF after every segment.
 inline std::string Lines(const std::vector<std::string>& segments) {
@@ -58,17 +53,8 @@ class EdifactOnHost : public ::testing::Test {
   }
 
   SimRun Run(std::vector<std::string> args, const std::string& input = {}) {
-    std::ostringstream out, err;
-    std::istringstream in(input);
-    SimRun r;
     // The plug-in's result list writes its lines to this process's standard output.
-    std::ostringstream results;
-    std::streambuf* const console = std::cout.rdbuf(results.rdbuf());
-    r.exitCode = simhost::RunVodoviSim(args, simhost::ProgramStreams{out, err, in, false, false});
-    std::cout.rdbuf(console);
-    r.out = out.str() + results.str();
-    r.err = err.str();
-    return r;
+    return RunSimInProcess(args, input, true);
   }
   // One T-SQL batch on the host database; "@EDI" stands for the export folder.
   void Sql(std::string batch) {

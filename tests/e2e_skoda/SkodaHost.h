@@ -15,16 +15,13 @@
 #include <vector>
 
 #include "simhost/VodoviSim.h"
+#include "testing/SimInProcess.h"
 
 namespace e2e_skoda {
 
 inline constexpr const char* kNow = "2026-12-14T09:30:00";
 
-struct CommandResult {
-  int exitCode = 0;
-  std::string out;
-  std::string err;
-};
+using CommandResult = SimRun;
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -163,21 +160,7 @@ class FreshHost {
 
   CommandResult Run(std::vector<std::string> args, const std::string& input = {}) {
     ForgetEarlierRunsAnswers();
-    std::ostringstream out, err, resultList;
-    std::istringstream in(input);
-    CommandResult r;
-    {
-      // The plug-in's console result list writes to the process's standard output.
-      struct CoutCapture {
-        std::streambuf* saved;
-        explicit CoutCapture(std::ostream& to) : saved(std::cout.rdbuf(to.rdbuf())) {}
-        ~CoutCapture() { std::cout.rdbuf(saved); }
-      } capture(resultList);
-      r.exitCode = simhost::RunVodoviSim(args, simhost::ProgramStreams{out, err, in, false, false});
-    }
-    r.out = out.str() + resultList.str();
-    r.err = err.str();
-    return r;
+    return RunSimInProcess(args, input, true);
   }
   void Sql(const std::string& batch) {
     const CommandResult r = Run({"sql", db_, "-", "--now", kNow}, batch);

@@ -185,13 +185,7 @@ std::string CrLf(const std::vector<std::string>& lines) {
 std::string Sp(int n) { return std::string(n, ' '); }
 
 SimRun VdaHostTest::Run(std::vector<std::string> args, const std::string& input) {
-  std::ostringstream out, err;
-  std::istringstream in(input);
-  SimRun r;
-  r.exitCode = simhost::RunVodoviSim(args, simhost::ProgramStreams{out, err, in, false, false});
-  r.out = out.str();
-  r.err = err.str();
-  return r;
+  return RunSimInProcess(args, input);
 }
 
 void VdaHostTest::SetUpTestSuite() {

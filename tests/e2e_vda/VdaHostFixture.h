@@ -9,11 +9,7 @@
 #include <string>
 #include <vector>
 
-struct SimRun {
-  int exitCode = 0;
-  std::string out;
-  std::string err;
-};
+#include "testing/SimInProcess.h"
 
 class VdaHostTest : public ::testing::Test {
  public:

@@ -12,12 +12,9 @@
 #include <vector>
 
 #include "simhost/VodoviSim.h"
+#include "testing/SimInProcess.h"
 
-struct CommandResult {
-  int exitCode = 0;
-  std::string out;
-  std::string err;
-};
+using CommandResult = SimRun;
 
 class SimHostTest : public ::testing::Test {
  protected:
@@ -38,13 +35,7 @@ class SimHostTest : public ::testing::Test {
   }
 
   CommandResult run(std::vector<std::string> args, const std::string& input = {}) {
-    std::ostringstream out, err;
-    std::istringstream in(input);
-    CommandResult r;
-    r.exitCode = simhost::RunVodoviSim(args, simhost::ProgramStreams{out, err, in, false, false});
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return RunSimInProcess(args, input);
   }
   CommandResult sql(const std::string& batch) { return run({"sql", db_, "-", "--now", "2026-12-14T09:30:00"}, batch); }
 
