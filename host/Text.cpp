@@ -1,27 +1,63 @@
 // UTF-8 <-> UTF-16 conversion; invalid UTF-8 bytes become U+FFFD.
 #include "host/Text.h"
 
-std::u16string Utf8ToUtf16(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Most texts that cross the interface (SQL batches, field names) are pure
+// ASCII: they are found eight bytes at a time and copied in one pass.
+size_t asciiPrefix(std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0x8080808080808080ULL) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+size_t asciiPrefix(std::u16string_view s) {
+  size_t i = 0;
+  for (; i + 4 <= s.size(); i += 4) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0xFF80FF80FF80FF80ULL) break;
+  }
+  while (i < s.size() && s[i] < 0x80) ++i;
+  return i;
+}
+
+// Scratch space for a conversion's output: on the stack for short texts.
+template <typename Char, size_t N>
+class Scratch {
+ public:
+  explicit Scratch(size_t n) : p_(n <= N ? local_ : (heap_ = std::make_unique_for_overwrite<Char[]>(n)).get()) {}
+  Char* data() { return p_; }
+
+ private:
+  Char local_[N];
+  std::unique_ptr<Char[]> heap_;
+  Char* p_;
+};
+
+// Widens s into out, which has room for s.size() units (UTF-16 never needs
+// more units than UTF-8 has bytes); returns the units written.
+size_t widen(std::string_view s, char16_t* const start) {
+  char16_t* o = start;
   size_t i = 0;
   while (i < s.size()) {
-    // A run of ASCII (most of an SQL batch) is widened as it is.
-    size_t run = i;
-    while (run < s.size() && static_cast<unsigned char>(s[run]) < 0x80) ++run;
-    if (run > i) {
-      size_t at = out.size();
-      out.resize(at + (run - i));
-      for (char16_t* o = out.data() + at; i < run; ++i) *o++ = static_cast<char16_t>(s[i]);
-      if (i >= s.size()) break;
-    }
+    // A run of ASCII is widened as it is.
+    const size_t run = i + asciiPrefix(s.substr(i));
+    for (; i < run; ++i) *o++ = static_cast<char16_t>(s[i]);
+    if (i >= s.size()) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp;
     int extra;
-    if (c < 0x80) {
-      cp = c;
-      extra = 0;
-    } else if ((c & 0xE0) == 0xC0) {
+    if ((c & 0xE0) == 0xC0) {
       cp = c & 0x1F;
       extra = 1;
     } else if ((c & 0xF0) == 0xE0) {
@@ -31,7 +67,7 @@ std::u16string Utf8ToUtf16(std::string_view s) {
       cp = c & 0x07;
       extra = 3;
     } else {
-      out.push_back(0xFFFD);
+      *o++ = 0xFFFD;
       ++i;
       continue;
     }
@@ -49,35 +85,31 @@ std::u16string Utf8ToUtf16(std::string_view s) {
       cp = (cp << 6) | (cc & 0x3F);
     }
     if (!ok) {
-      out.push_back(0xFFFD);
+      *o++ = 0xFFFD;
       ++i;
       continue;
     }
     i += static_cast<size_t>(extra) + 1;
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *o++ = static_cast<char16_t>(cp);
     }
   }
-  return out;
+  return static_cast<size_t>(o - start);
 }
 
-std::string Utf16ToUtf8(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
+// Narrows s into out, which has room for 3 * s.size() bytes (a unit gives at
+// most three, a surrogate pair four); returns the bytes written.
+size_t narrow(std::u16string_view s, char* const start) {
+  char* o = start;
   for (size_t i = 0; i < s.size(); ++i) {
     // A run of ASCII is narrowed as it is.
-    size_t run = i;
-    while (run < s.size() && s[run] < 0x80) ++run;
-    if (run > i) {
-      size_t at = out.size();
-      out.resize(at + (run - i));
-      for (char* o = out.data() + at; i < run; ++i) *o++ = static_cast<char>(s[i]);
-      if (i >= s.size()) break;
-    }
+    const size_t run = i + asciiPrefix(s.substr(i));
+    for (; i < run; ++i) *o++ = static_cast<char>(s[i]);
+    if (i >= s.size()) break;
     char32_t cp = s[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
@@ -85,23 +117,35 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = 0xFFFD;
     }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    if (cp < 0x800) {
+      *o++ = static_cast<char>(0xC0 | (cp >> 6));
+      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      *o++ = static_cast<char>(0xE0 | (cp >> 12));
+      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      *o++ = static_cast<char>(0xF0 | (cp >> 18));
+      *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
   }
-  return out;
+  return static_cast<size_t>(o - start);
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view s) {
+  if (asciiPrefix(s) == s.size()) return std::u16string(s.begin(), s.end());
+  Scratch<char16_t, 256> buf(s.size());
+  return std::u16string(buf.data(), widen(s, buf.data()));
+}
+
+std::string Utf16ToUtf8(std::u16string_view s) {
+  if (asciiPrefix(s) == s.size()) return std::string(s.begin(), s.end());
+  Scratch<char, 768> buf(3 * s.size());
+  return std::string(buf.data(), narrow(s, buf.data()));
 }
 
 std::string BstrToUtf8(BSTR b) {
@@ -110,6 +154,7 @@ std::string BstrToUtf8(BSTR b) {
 }
 
 Bstr::Bstr(std::string_view utf8) {
-  std::u16string w = Utf8ToUtf16(utf8);
-  b_ = SysAllocStringLen(w.data(), static_cast<std::uint32_t>(w.size()));
+  Scratch<char16_t, 256> buf(utf8.size());
+  const size_t n = widen(utf8, buf.data());
+  b_ = SysAllocStringLen(buf.data(), static_cast<std::uint32_t>(n));
 }

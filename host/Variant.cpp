@@ -72,30 +72,62 @@ std::string DateTime::toString() const {
   return buf;
 }
 
+namespace {
+
+// Reads a number as the C library's scanf reads "%<width>d": white space
+// skipped first, an optional sign that counts toward the width, then at least
+// one digit. Stops at the text's first NUL, as scanf would.
+bool scanNumber(const char*& p, int width, int& out) {
+  const char* q = p;
+  while (*q == ' ' || (*q >= '\t' && *q <= '\r')) ++q;
+  bool negative = false;
+  if (*q == '+' || *q == '-') {
+    negative = *q == '-';
+    ++q;
+    --width;
+  }
+  int value = 0;
+  const char* digits = q;
+  for (; width > 0 && *q >= '0' && *q <= '9'; --width, ++q) value = value * 10 + (*q - '0');
+  if (q == digits) return false;
+  out = negative ? -value : value;
+  p = q;
+  return true;
+}
+
+bool scanChar(const char*& p, char c) {
+  if (*p != c) return false;
+  ++p;
+  return true;
+}
+
+}  // namespace
+
+// Parsed by hand (values read from the database pass here by the thousand),
+// accepting exactly what the scanf patterns "%4d-%2d-%2d", "%4d%2d%2d",
+// "%2d:%2d", ":%2d" and ".%3d" accept.
 std::optional<DateTime> DateTime::parse(const std::string& s) {
   DateTime t;
-  int n = 0;
-  char sep = 0;
-  if (std::sscanf(s.c_str(), "%4d-%2d-%2d%n", &t.year, &t.month, &t.day, &n) == 3) {
-  } else if (s.size() >= 8 && std::sscanf(s.c_str(), "%4d%2d%2d%n", &t.year, &t.month, &t.day, &n) == 3) {
+  const char* const begin = s.c_str();
+  const char* p = begin;
+  if (scanNumber(p, 4, t.year) && scanChar(p, '-') && scanNumber(p, 2, t.month) && scanChar(p, '-') &&
+      scanNumber(p, 2, t.day)) {
+  } else if (p = begin; s.size() >= 8 && scanNumber(p, 4, t.year) && scanNumber(p, 2, t.month) &&
+                        scanNumber(p, 2, t.day)) {
   } else {
     return std::nullopt;
   }
-  std::string rest = s.substr(static_cast<size_t>(n));
-  if (!rest.empty()) {
-    sep = rest[0];
-    if (sep != ' ' && sep != 'T') return std::nullopt;
-    int m2 = 0;
-    int got = std::sscanf(rest.c_str() + 1, "%2d:%2d%n", &t.hour, &t.minute, &m2);
-    if (got != 2) return std::nullopt;
-    std::string tail = rest.substr(1 + static_cast<size_t>(m2));
-    if (!tail.empty()) {
-      int m3 = 0;
-      if (std::sscanf(tail.c_str(), ":%2d%n", &t.second, &m3) != 1) return std::nullopt;
-      tail = tail.substr(static_cast<size_t>(m3));
-      if (!tail.empty()) {
-        int m4 = 0;
-        if (std::sscanf(tail.c_str(), ".%3d%n", &t.millisecond, &m4) != 1 || static_cast<size_t>(m4) != tail.size())
+  size_t at = static_cast<size_t>(p - begin);
+  if (at < s.size()) {
+    if (s[at] != ' ' && s[at] != 'T') return std::nullopt;
+    p = begin + at + 1;
+    if (!scanNumber(p, 2, t.hour) || !scanChar(p, ':') || !scanNumber(p, 2, t.minute)) return std::nullopt;
+    at = static_cast<size_t>(p - begin);
+    if (at < s.size()) {
+      if (!scanChar(p, ':') || !scanNumber(p, 2, t.second)) return std::nullopt;
+      at = static_cast<size_t>(p - begin);
+      if (at < s.size()) {
+        if (!scanChar(p, '.') || !scanNumber(p, 3, t.millisecond) || static_cast<size_t>(p - begin) != s.size())
           return std::nullopt;
       }
     }
@@ -175,9 +207,8 @@ void Variant::toCom(VARIANT* out) const {
       out->date = std::get<DateTime>(v_).toOle();
       break;
     case Kind::Text: {
-      std::u16string w = Utf8ToUtf16(std::get<std::string>(v_));
       out->vt = VT_BSTR;
-      out->bstrVal = SysAllocStringLen(w.data(), static_cast<std::uint32_t>(w.size()));
+      out->bstrVal = Bstr(std::get<std::string>(v_)).detach();
       break;
     }
   }

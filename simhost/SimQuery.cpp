@@ -1,20 +1,14 @@
 // The stand-in host's query cursor over a bridge result set.
 #include "simhost/SimQuery.h"
 
-#include <cctype>
-
 #include "host/Text.h"
 
 namespace simhost {
 
 namespace {
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
+// Column names match regardless of the case of their ASCII letters.
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 HRESULT fail(HRESULT hr, const std::string& message) {
   const std::u16string text = Utf8ToUtf16(message);
@@ -76,8 +70,21 @@ ULONG SimQuery::Release() {
 }
 
 int SimQuery::columnIndex(const std::string& name) const {
-  for (size_t i = 0; i < rows_.columns.size(); ++i)
-    if (equalsIgnoringCase(rows_.columns[i], name)) return static_cast<int>(i);
+  // The names are folded once, at the first lookup: the plug-in asks for
+  // fields by name on every row, and some results it reads by index only.
+  if (foldedColumns_.size() != rows_.columns.size()) {
+    foldedColumns_ = rows_.columns;
+    for (auto& c : foldedColumns_)
+      for (char& ch : c) ch = folded(ch);
+  }
+  // The first of equally named columns wins.
+  for (size_t i = 0; i < foldedColumns_.size(); ++i) {
+    const std::string& c = foldedColumns_[i];
+    if (c.size() != name.size()) continue;
+    size_t k = 0;
+    while (k < c.size() && c[k] == folded(name[k])) ++k;
+    if (k == c.size()) return static_cast<int>(i);
+  }
   return -1;
 }
 

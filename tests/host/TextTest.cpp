@@ -56,6 +56,63 @@ TEST(Text, InvalidInputBecomesReplacementCharacters) {
   for (const auto& c : fromUtf16) EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << c.name;
 }
 
+// ASCII runs are copied in bulk; a letter or a broken sequence may sit at any
+// byte of such a run, before or after it, in short texts and in long ones.
+TEST(Text, LettersAndInvalidInputAtEveryPlaceOfAnAsciiRun) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+    bool roundTrips;
+  } inserts[] = {
+      {"two-byte letter", "\xC5\xA1", u"\u0161", true},
+      {"three-byte letter", "\xE2\x82\xAC", u"\u20AC", true},
+      {"surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600", true},
+      {"stray continuation byte", "\x80", u"\uFFFD", false},
+      {"lead byte before ASCII", "\xE2" "!", u"\uFFFD!", false},
+  };
+  const size_t lengths[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 300};
+  for (const auto& c : inserts) {
+    for (size_t before : lengths) {
+      for (size_t after : {size_t{0}, size_t{1}, size_t{8}, size_t{300}}) {
+        const std::string utf8 = std::string(before, 'a') + c.utf8 + std::string(after, 'z');
+        const std::u16string utf16 = std::u16string(before, u'a') + c.utf16 + std::u16string(after, u'z');
+        const std::string where = std::string(c.name) + " after " + std::to_string(before) + ", before " +
+                                  std::to_string(after);
+        EXPECT_EQ(Utf8ToUtf16(utf8), utf16) << where;
+        const Bstr b(utf8);
+        EXPECT_EQ(std::u16string(b.get(), SysStringLen(b.get())), utf16) << where;
+        if (c.roundTrips) {
+          EXPECT_EQ(Utf16ToUtf8(utf16), utf8) << where;
+        }
+      }
+    }
+  }
+
+  // A lone surrogate becomes U+FFFD wherever it stands; a pair cut by the
+  // end of the text leaves its high half alone.
+  for (size_t before : lengths) {
+    const std::u16string ascii(before, u'a');
+    EXPECT_EQ(Utf16ToUtf8(ascii + char16_t(0xDC00) + u"zz"), std::string(before, 'a') + "\xEF\xBF\xBDzz")
+        << before;
+    EXPECT_EQ(Utf16ToUtf8(ascii + char16_t(0xD83D)), std::string(before, 'a') + "\xEF\xBF\xBD") << before;
+  }
+}
+
+// Texts of letters only, long enough to need more than a short scratch buffer.
+TEST(Text, LongTextsOfLettersOnly) {
+  std::string utf8;
+  std::u16string utf16;
+  for (int i = 0; i < 1000; ++i) {
+    utf8 += "\xE2\x82\xAC\xF0\x9F\x98\x80";  // a three-byte letter, then a four-byte one
+    utf16 += u"\u20AC\U0001F600";
+  }
+  EXPECT_EQ(Utf8ToUtf16(utf8), utf16);
+  EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
+  EXPECT_EQ(Bstr(utf8).utf8(), utf8);
+  EXPECT_EQ(Utf8ToUtf16(std::string(1000, '\xFF')), std::u16string(1000, u'\uFFFD'));
+}
+
 TEST(Text, NullBstrIsEmptyText) { EXPECT_EQ(BstrToUtf8(nullptr), ""); }
 
 }  // namespace

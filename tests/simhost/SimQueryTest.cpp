@@ -86,6 +86,30 @@ TEST(SimQuery, MissingColumnsFailWithTheColumnNamedAndFindColumnTellsPresence) {
   EXPECT_THROW(q.FieldValueAt(-1), EPlgError);
 }
 
+TEST(SimQuery, ColumnNamesMatchInAnyCaseAndTheFirstOfEqualNamesWins) {
+  tsql::ResultSet rs;
+  rs.columns = {"ID", "Nazev", "id", "NAZEV_2", "Popis"};
+  rs.types = {"int", "nvarchar(40)", "int", "nvarchar(40)", "nvarchar(40)"};
+  rs.rows.push_back({Variant(1), Variant("a"), Variant(2), Variant("b"), Variant("c")});
+  HeQuery q(SimQuery::Create(rs));
+  const struct {
+    const char* asked;
+    const char* value;  // nullptr: no such column
+  } cases[] = {
+      {"ID", "1"},      {"id", "1"},    {"iD", "1"},      {"nazev", "a"}, {"NAZEV", "a"},
+      {"nazev_2", "b"}, {"POPIS", "c"}, {"Nazev_", nullptr}, {"Naze", nullptr}, {"", nullptr},
+      {"ID ", nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(q.FindColumn(c.asked), c.value != nullptr) << c.asked;
+    if (c.value) {
+      EXPECT_EQ(q.FieldValue(c.asked).asText(), c.value) << c.asked;
+    } else {
+      EXPECT_THROW(q.FieldValue(c.asked), EPlgError) << c.asked;
+    }
+  }
+}
+
 TEST(SimQuery, InterfaceIdentityAndReferenceCounting) {
   ComPtr<IHeQuery> q = SimQuery::Create(threeRows());
   IUnknown* unknown = nullptr;
