@@ -5,29 +5,48 @@
 #include <cstring>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Most texts that cross the interface (SQL batches, field names) are pure
-// ASCII: they are found eight bytes at a time and copied in one pass.
-size_t asciiPrefix(std::string_view s) {
+// ASCII: runs of it are checked and copied sixteen characters at a time.
+
+// Widens the ASCII run at the start of s into o; returns its length.
+size_t widenAscii(std::string_view s, char16_t* o) {
+  const char* p = s.data();
   size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if (w & 0x8080808080808080ULL) break;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(v) != 0) break;  // a byte with its top bit set
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i + 8), _mm_unpackhi_epi8(v, zero));
   }
-  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+#endif
+  for (; i < s.size() && static_cast<unsigned char>(p[i]) < 0x80; ++i) o[i] = static_cast<unsigned char>(p[i]);
   return i;
 }
 
-size_t asciiPrefix(std::u16string_view s) {
+// Narrows the ASCII run at the start of s into o; returns its length.
+size_t narrowAscii(std::u16string_view s, char* o) {
+  const char16_t* p = s.data();
   size_t i = 0;
-  for (; i + 4 <= s.size(); i += 4) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if (w & 0xFF80FF80FF80FF80ULL) break;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+    const __m128i above = _mm_and_si128(_mm_or_si128(a, b), high);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) != 0xFFFF) break;  // a unit of 0x80 or more
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(a, b));
   }
-  while (i < s.size() && s[i] < 0x80) ++i;
+#endif
+  for (; i < s.size() && p[i] < 0x80; ++i) o[i] = static_cast<char>(p[i]);
   return i;
 }
 
@@ -50,9 +69,9 @@ size_t widen(std::string_view s, char16_t* const start) {
   char16_t* o = start;
   size_t i = 0;
   while (i < s.size()) {
-    // A run of ASCII is widened as it is.
-    const size_t run = i + asciiPrefix(s.substr(i));
-    for (; i < run; ++i) *o++ = static_cast<char16_t>(s[i]);
+    const size_t run = widenAscii(s.substr(i), o);
+    i += run;
+    o += run;
     if (i >= s.size()) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp;
@@ -106,9 +125,9 @@ size_t widen(std::string_view s, char16_t* const start) {
 size_t narrow(std::u16string_view s, char* const start) {
   char* o = start;
   for (size_t i = 0; i < s.size(); ++i) {
-    // A run of ASCII is narrowed as it is.
-    const size_t run = i + asciiPrefix(s.substr(i));
-    for (; i < run; ++i) *o++ = static_cast<char>(s[i]);
+    const size_t run = narrowAscii(s.substr(i), o);
+    i += run;
+    o += run;
     if (i >= s.size()) break;
     char32_t cp = s[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
@@ -137,13 +156,11 @@ size_t narrow(std::u16string_view s, char* const start) {
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view s) {
-  if (asciiPrefix(s) == s.size()) return std::u16string(s.begin(), s.end());
   Scratch<char16_t, 256> buf(s.size());
   return std::u16string(buf.data(), widen(s, buf.data()));
 }
 
 std::string Utf16ToUtf8(std::u16string_view s) {
-  if (asciiPrefix(s) == s.size()) return std::string(s.begin(), s.end());
   Scratch<char, 768> buf(3 * s.size());
   return std::string(buf.data(), narrow(s, buf.data()));
 }
@@ -157,4 +174,20 @@ Bstr::Bstr(std::string_view utf8) {
   Scratch<char16_t, 256> buf(utf8.size());
   const size_t n = widen(utf8, buf.data());
   b_ = SysAllocStringLen(buf.data(), static_cast<std::uint32_t>(n));
+}
+
+BstrArg::BstrArg(std::string_view utf8) {
+  if (utf8.size() > kLocal) {
+    *heap_.put() = Bstr(utf8).detach();
+    b_ = heap_.get();
+    return;
+  }
+  // Laid out as SysAllocStringLen lays out a BSTR: the length in bytes, the
+  // characters, a NUL.
+  auto* chars = reinterpret_cast<OLECHAR*>(local_ + sizeof(std::uint32_t));
+  const size_t n = widen(utf8, chars);
+  const auto bytes = static_cast<std::uint32_t>(n * sizeof(OLECHAR));
+  std::memcpy(local_, &bytes, sizeof bytes);
+  chars[n] = 0;
+  b_ = chars;
 }

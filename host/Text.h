@@ -35,3 +35,19 @@ class Bstr {
  private:
   BSTR b_ = nullptr;
 };
+
+// A BSTR to pass as an in-parameter, which the callee neither keeps nor frees:
+// a short text is laid out in place, sparing an allocation per call.
+class BstrArg {
+ public:
+  explicit BstrArg(std::string_view utf8);
+  BstrArg(const BstrArg&) = delete;
+  BstrArg& operator=(const BstrArg&) = delete;
+  BSTR get() const { return b_; }
+
+ private:
+  static constexpr size_t kLocal = 64;  // UTF-8 bytes; never fewer UTF-16 units
+  alignas(std::uint32_t) unsigned char local_[sizeof(std::uint32_t) + (kLocal + 1) * sizeof(OLECHAR)];
+  Bstr heap_;
+  BSTR b_ = nullptr;
+};

@@ -30,7 +30,7 @@ Variant HeQuery::FieldValueAt(int index) const {
 
 Variant HeQuery::FieldValue(const std::string& column) const {
   ComVariant v;
-  Bstr c(column);
+  BstrArg c(column);
   CheckHR(q_->FieldValue(c.get(), &v.v), "FieldValue");
   return v.value();
 }
@@ -52,7 +52,7 @@ int HeQuery::RecordCount() const {
 void HeQuery::Prior() { CheckHR(q_->Prior(), "Prior"); }
 
 bool HeQuery::FindColumn(const std::string& column) const {
-  Bstr c(column);
+  BstrArg c(column);
   IUnknown* field = nullptr;
   CheckHR(q_->FindColumn(c.get(), &field), "FindColumn");
   if (field) field->Release();

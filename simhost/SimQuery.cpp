@@ -70,19 +70,14 @@ ULONG SimQuery::Release() {
 }
 
 int SimQuery::columnIndex(const std::string& name) const {
-  // The names are folded once, at the first lookup: the plug-in asks for
-  // fields by name on every row, and some results it reads by index only.
-  if (foldedColumns_.size() != rows_.columns.size()) {
-    foldedColumns_ = rows_.columns;
-    for (auto& c : foldedColumns_)
-      for (char& ch : c) ch = folded(ch);
-  }
-  // The first of equally named columns wins.
-  for (size_t i = 0; i < foldedColumns_.size(); ++i) {
-    const std::string& c = foldedColumns_[i];
+  // Compared as they stand (no folded copies): most results are asked for a
+  // few of many columns, and lengths rarely match. The first of equally named
+  // columns wins.
+  for (size_t i = 0; i < rows_.columns.size(); ++i) {
+    const std::string& c = rows_.columns[i];
     if (c.size() != name.size()) continue;
     size_t k = 0;
-    while (k < c.size() && c[k] == folded(name[k])) ++k;
+    while (k < c.size() && folded(c[k]) == folded(name[k])) ++k;
     if (k == c.size()) return static_cast<int>(i);
   }
   return -1;

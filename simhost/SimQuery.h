@@ -46,7 +46,6 @@ class SimQuery final : public IHeQuery {
 
   std::atomic<ULONG> refs_{1};
   tsql::ResultSet rows_;
-  mutable std::vector<std::string> foldedColumns_;  // rows_.columns in lower case, once asked for
   size_t row_ = 0;
   bool atStart_ = true;
   bool atEnd_ = false;

@@ -113,6 +113,38 @@ TEST(Text, LongTextsOfLettersOnly) {
   EXPECT_EQ(Utf8ToUtf16(std::string(1000, '\xFF')), std::u16string(1000, u'\uFFFD'));
 }
 
+// A BSTR passed as an argument reads as any other BSTR: its length, its
+// characters and the NUL after them, short (laid out in place) or long.
+TEST(Text, ArgumentBstrsReadAsAllocatedOnes) {
+  std::string letters;
+  std::u16string letters16;
+  for (int i = 0; i < 32; ++i) {
+    letters += "\xC5\xA1";  // š
+    letters16 += u"\u0161";
+  }
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+  } cases[] = {
+      {"empty", "", u""},
+      {"field name", "CisloDokladu", u"CisloDokladu"},
+      {"64 ASCII bytes", std::string(64, 'x'), std::u16string(64, u'x')},
+      {"65 ASCII bytes", std::string(65, 'x'), std::u16string(65, u'x')},
+      {"long text", std::string(300, 'x'), std::u16string(300, u'x')},
+      {"64 bytes of letters", letters, letters16},
+      {"letter past 64 bytes", std::string(63, 'x') + "\xE2\x82\xAC", std::u16string(63, u'x') + u"\u20AC"},
+      {"invalid byte", "a\xFF", u"a\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    const BstrArg b(c.utf8);
+    ASSERT_NE(b.get(), nullptr) << c.name;
+    ASSERT_EQ(SysStringLen(b.get()), c.utf16.size()) << c.name;
+    EXPECT_EQ(std::u16string(b.get(), c.utf16.size()), c.utf16) << c.name;
+    EXPECT_EQ(b.get()[c.utf16.size()], u'\0') << c.name;
+  }
+}
+
 TEST(Text, NullBstrIsEmptyText) { EXPECT_EQ(BstrToUtf8(nullptr), ""); }
 
 }  // namespace
