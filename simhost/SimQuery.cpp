@@ -9,6 +9,9 @@ namespace {
 
 // Column names match regardless of the case of their ASCII letters.
 char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+unsigned folded(char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; }
+unsigned unit(char c) { return static_cast<unsigned char>(c); }
+unsigned unit(unsigned u) { return u; }
 
 HRESULT fail(HRESULT hr, const std::string& message) {
   const std::u16string text = Utf8ToUtf16(message);
@@ -69,18 +72,29 @@ ULONG SimQuery::Release() {
   return n;
 }
 
-int SimQuery::columnIndex(const std::string& name) const {
-  // Compared as they stand (no folded copies): most results are asked for a
-  // few of many columns, and lengths rarely match. The first of equally named
-  // columns wins.
+int SimQuery::columnIndex(const std::string& name) const { return columnIndex(std::string_view(name)); }
+
+// Compared as they stand (no folded copies): most results are asked for a few
+// of many columns, and lengths rarely match. The first of equally named
+// columns wins. A name asked for in UTF-16 must be ASCII: then a UTF-8 column
+// name matches it byte for unit.
+template <typename Char>
+int SimQuery::columnIndex(std::basic_string_view<Char> name) const {
   for (size_t i = 0; i < rows_.columns.size(); ++i) {
     const std::string& c = rows_.columns[i];
     if (c.size() != name.size()) continue;
     size_t k = 0;
-    while (k < c.size() && folded(c[k]) == folded(name[k])) ++k;
+    while (k < c.size() && unit(folded(c[k])) == unit(folded(name[k]))) ++k;
     if (k == c.size()) return static_cast<int>(i);
   }
   return -1;
+}
+
+int SimQuery::columnIndex(BSTR name) const {
+  const std::u16string_view units(name ? name : u"", SysStringLen(name));
+  for (char16_t u : units)
+    if (u >= 0x80) return columnIndex(BstrToUtf8(name));
+  return columnIndex(units);
 }
 
 HRESULT SimQuery::valueOf(int index, VARIANT* value) const {
@@ -109,11 +123,10 @@ HRESULT SimQuery::valueOf(int index, VARIANT* value) const {
 HRESULT SimQuery::FieldValueAt(std::int32_t index, VARIANT* value) { return valueOf(index, value); }
 
 HRESULT SimQuery::FieldValue(BSTR column, VARIANT* value) {
-  const std::string name = BstrToUtf8(column);
-  const int index = columnIndex(name);
+  const int index = columnIndex(column);
   if (index < 0) {
     if (value) VariantInit(value);
-    return fail(E_INVALIDARG, "Pole '" + name + "' nenalezeno.");
+    return fail(E_INVALIDARG, "Pole '" + BstrToUtf8(column) + "' nenalezeno.");
   }
   return valueOf(index, value);
 }
@@ -160,7 +173,7 @@ HRESULT SimQuery::RecordCount(std::int32_t* count) {
 
 HRESULT SimQuery::FindColumn(BSTR column, IUnknown** field) {
   if (!field) return E_POINTER;
-  *field = columnIndex(BstrToUtf8(column)) >= 0 ? new ColumnHandle : nullptr;
+  *field = columnIndex(column) >= 0 ? new ColumnHandle : nullptr;
   return S_OK;
 }
 

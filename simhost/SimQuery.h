@@ -41,7 +41,11 @@ class SimQuery final : public IHeQuery {
  private:
   explicit SimQuery(tsql::ResultSet rows);
   ~SimQuery() = default;
-  int columnIndex(const std::string& name) const;  // -1 when absent
+  // -1 when absent
+  int columnIndex(const std::string& name) const;
+  int columnIndex(BSTR name) const;
+  template <typename Char>
+  int columnIndex(std::basic_string_view<Char> name) const;
   HRESULT valueOf(int index, VARIANT* value) const;
 
   std::atomic<ULONG> refs_{1};

@@ -88,9 +88,9 @@ TEST(SimQuery, MissingColumnsFailWithTheColumnNamedAndFindColumnTellsPresence) {
 
 TEST(SimQuery, ColumnNamesMatchInAnyCaseAndTheFirstOfEqualNamesWins) {
   tsql::ResultSet rs;
-  rs.columns = {"ID", "Nazev", "id", "NAZEV_2", "Popis"};
-  rs.types = {"int", "nvarchar(40)", "int", "nvarchar(40)", "nvarchar(40)"};
-  rs.rows.push_back({Variant(1), Variant("a"), Variant(2), Variant("b"), Variant("c")});
+  rs.columns = {"ID", "Nazev", "id", "NAZEV_2", "Popis", "Částka"};
+  rs.types = {"int", "nvarchar(40)", "int", "nvarchar(40)", "nvarchar(40)", "int"};
+  rs.rows.push_back({Variant(1), Variant("a"), Variant(2), Variant("b"), Variant("c"), Variant(5)});
   HeQuery q(SimQuery::Create(rs));
   const struct {
     const char* asked;
@@ -98,7 +98,7 @@ TEST(SimQuery, ColumnNamesMatchInAnyCaseAndTheFirstOfEqualNamesWins) {
   } cases[] = {
       {"ID", "1"},      {"id", "1"},    {"iD", "1"},      {"nazev", "a"}, {"NAZEV", "a"},
       {"nazev_2", "b"}, {"POPIS", "c"}, {"Nazev_", nullptr}, {"Naze", nullptr}, {"", nullptr},
-      {"ID ", nullptr},
+      {"ID ", nullptr},  {"Částka", "5"}, {"ČáSTKA", "5"}, {"Částk", nullptr},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(q.FindColumn(c.asked), c.value != nullptr) << c.asked;
