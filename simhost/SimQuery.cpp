@@ -1,6 +1,9 @@
 // The stand-in host's query cursor over a bridge result set.
 #include "simhost/SimQuery.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "host/Text.h"
 
 namespace simhost {
@@ -74,18 +77,36 @@ ULONG SimQuery::Release() {
 
 int SimQuery::columnIndex(const std::string& name) const { return columnIndex(std::string_view(name)); }
 
-// Compared as they stand (no folded copies): most results are asked for a few
-// of many columns, and lengths rarely match. The first of equally named
-// columns wins. A name asked for in UTF-16 must be ASCII: then a UTF-8 column
-// name matches it byte for unit.
+// Built at the first lookup by name: the column indexes ordered by the length
+// of their names (in order of position within a length), so that a lookup
+// compares only the names of its length. Results have up to hundreds of
+// columns; the plug-in asks for some of them by name, on every row.
+void SimQuery::indexColumns() const {
+  size_t longest = 0;
+  for (const auto& c : rows_.columns) longest = std::max(longest, c.size());
+  lengthStart_.assign(longest + 2, 0);
+  for (const auto& c : rows_.columns) ++lengthStart_[c.size() + 1];
+  for (size_t n = 1; n < lengthStart_.size(); ++n) lengthStart_[n] += lengthStart_[n - 1];
+  byLength_.resize(rows_.columns.size());
+  for (size_t i = 0; i < rows_.columns.size(); ++i)
+    byLength_[lengthStart_[rows_.columns[i].size()]++] = static_cast<std::uint32_t>(i);
+  // Each start has moved to the next length's start: move them back.
+  for (size_t n = lengthStart_.size() - 1; n > 0; --n) lengthStart_[n] = lengthStart_[n - 1];
+  lengthStart_[0] = 0;
+}
+
+// Names are compared as they stand, folding letter by letter; the first of
+// equally named columns wins. A name asked for in UTF-16 must be ASCII: then a
+// UTF-8 column name matches it byte for unit.
 template <typename Char>
 int SimQuery::columnIndex(std::basic_string_view<Char> name) const {
-  for (size_t i = 0; i < rows_.columns.size(); ++i) {
-    const std::string& c = rows_.columns[i];
-    if (c.size() != name.size()) continue;
+  if (lengthStart_.empty()) indexColumns();
+  if (name.size() + 1 >= lengthStart_.size()) return -1;
+  for (std::uint32_t at = lengthStart_[name.size()]; at < lengthStart_[name.size() + 1]; ++at) {
+    const std::string& c = rows_.columns[byLength_[at]];
     size_t k = 0;
     while (k < c.size() && unit(folded(c[k])) == unit(folded(name[k]))) ++k;
-    if (k == c.size()) return static_cast<int>(i);
+    if (k == c.size()) return static_cast<int>(byLength_[at]);
   }
   return -1;
 }

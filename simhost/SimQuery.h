@@ -41,6 +41,7 @@ class SimQuery final : public IHeQuery {
  private:
   explicit SimQuery(tsql::ResultSet rows);
   ~SimQuery() = default;
+  void indexColumns() const;
   // -1 when absent
   int columnIndex(const std::string& name) const;
   int columnIndex(BSTR name) const;
@@ -50,6 +51,8 @@ class SimQuery final : public IHeQuery {
 
   std::atomic<ULONG> refs_{1};
   tsql::ResultSet rows_;
+  mutable std::vector<std::uint32_t> lengthStart_;  // per name length: where its columns start in byLength_
+  mutable std::vector<std::uint32_t> byLength_;     // column indexes by name length, then position
   size_t row_ = 0;
   bool atStart_ = true;
   bool atEnd_ = false;
