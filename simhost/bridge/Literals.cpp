@@ -20,6 +20,17 @@ thread_local LiteralContext* tCurrent = nullptr;
 // Literals are typed as SQL Server types them: int when the digits fit an int, else
 // NUMERIC(p, s) of exactly the digits written (at most 38), FLOAT with an exponent.
 Typed NumberLiteral(const std::string& t, const Pos& pos) {
+  // Most literals are keys and counters: up to nine digits always fit an int.
+  {
+    const size_t sign = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+    const size_t digits = t.size() - sign;
+    if (digits >= 1 && digits <= 9) {
+      long long v = 0;
+      size_t i = sign;
+      for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) v = v * 10 + (t[i] - '0');
+      if (i == t.size()) return Literal(Value::OfInt(t[0] == '-' ? -v : v), SqlType::Int());
+    }
+  }
   if (t.find_first_of("eE") != std::string::npos) {
     errno = 0;
     double v = std::strtod(t.c_str(), nullptr);
@@ -77,13 +88,19 @@ Typed LiteralTyped(ExprKind kind, const std::string& text, bool unicode, const P
 
 RunLiterals::RunLiterals(const std::vector<Token>& tokens) {
   for (const auto& t : tokens)
-    if (t.literal >= 0) tokens_.push_back(&t);
-  typed_.resize(tokens_.size());
+    if (t.literal >= 0) texts_.emplace_back(t.text);
+  typed_.resize(texts_.size());
 }
 
+RunLiterals::RunLiterals(const std::vector<std::string_view>& texts) : texts_(texts), typed_(texts.size()) {}
+
 std::string RunLiterals::Text(int slot, bool negative) const {
-  const std::string& t = tokens_.at(static_cast<size_t>(slot))->text;
-  return negative ? "-" + t : t;
+  const std::string_view t = texts_.at(static_cast<size_t>(slot));
+  std::string out;
+  out.reserve(t.size() + 1);
+  if (negative) out += '-';
+  out += t;
+  return out;
 }
 
 const Typed& RunLiterals::Of(int slot, ExprKind kind, bool negative, bool unicode, const Pos& at) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "simhost/bridge/Ast.h"
@@ -24,13 +25,15 @@ class RunLiterals {
  public:
   RunLiterals() = default;
   explicit RunLiterals(const std::vector<Token>& tokens);
-  bool empty() const { return tokens_.empty(); }
+  // Texts by ordinal, as ScanBatch gives them; they must outlive this object.
+  explicit RunLiterals(const std::vector<std::string_view>& texts);
+  bool empty() const { return texts_.empty(); }
   std::string Text(int slot, bool negative) const;
   // `at`: the expression's place in the parsed text (errors are placed there).
   const Typed& Of(int slot, ExprKind kind, bool negative, bool unicode, const Pos& at);
 
  private:
-  std::vector<const Token*> tokens_;
+  std::vector<std::string_view> texts_;
   std::vector<std::optional<Typed>> typed_;
 };
 

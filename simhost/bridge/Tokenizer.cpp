@@ -1,5 +1,7 @@
 // T-SQL tokenizer: one pass over the text with a case per token class;
-// quote doubling in strings and names, nested block comments.
+// quote doubling in strings and names, nested block comments. The same
+// scanner serves the parser (tokens with places) and the batch cache's
+// lookup (shape and literals only), so that the two never disagree.
 #include "simhost/bridge/Tokenizer.h"
 
 #include <cctype>
@@ -10,7 +12,7 @@ namespace tsql::detail {
 namespace {
 
 // Character classes by table: the tokenizer sees every byte of every batch.
-constexpr unsigned char kWordStart = 1, kWordChar = 2, kSymbol = 4, kSymbolPairLead = 8, kLineSpace = 16;
+constexpr unsigned char kWordStart = 1, kWordChar = 2, kSymbol = 4, kSymbolPairLead = 8, kLineSpace = 16, kDigit = 32;
 struct CharClasses {
   unsigned char of[256] = {};
   constexpr CharClasses() {
@@ -19,6 +21,7 @@ struct CharClasses {
       bool digit = c >= '0' && c <= '9';
       if (letter || c == '_' || c == '#' || c >= 0x80) of[c] |= kWordStart;
       if (letter || digit || c == '_' || c == '#' || c == '$' || c >= 0x80) of[c] |= kWordChar;
+      if (digit) of[c] |= kDigit;
     }
     for (const char* p = "+-*/%=<>(),.;:~&|^"; *p; ++p) of[static_cast<unsigned char>(*p)] |= kSymbol;
     for (const char* p = "<!>:+-*/"; *p; ++p) of[static_cast<unsigned char>(*p)] |= kSymbolPairLead;
@@ -27,78 +30,104 @@ struct CharClasses {
 };
 constexpr CharClasses kClasses;
 
-bool IsWordStart(unsigned char c) { return kClasses.of[c] & kWordStart; }
 bool IsWordChar(unsigned char c) { return kClasses.of[c] & kWordChar; }
+bool IsDigit(unsigned char c) { return kClasses.of[c] & kDigit; }
+bool IsLiteral(TokenKind k) { return k == TokenKind::String || k == TokenKind::Number || k == TokenKind::Binary; }
 
+// kPlaces: keep each token's line and column (the parser's errors need them; the cache's lookup does not).
+template <bool kPlaces>
 class Scanner {
  public:
-  explicit Scanner(const std::string& text) : s_(text) {}
+  explicit Scanner(const std::string& text) : s_(text), n_(text.size()) {}
 
-  std::vector<Token> Run() {
-    std::vector<Token> out;
-    out.reserve(s_.size() / 4 + 1);
+  // emit(kind, unicode, text, offset) for each token, the End token last; the
+  // text may point into the scanner's own buffer until the next token.
+  template <class Emit>
+  void Run(Emit&& emit) {
     for (;;) {
       SkipSpaceAndComments();
-      Token& t = out.emplace_back();  // filled in place
-      t.line = line_;
-      t.column = column_;
-      t.offset = pos_;
-      if (pos_ >= s_.size()) {
-        t.kind = TokenKind::End;
-        t.endOffset = pos_;
-        return out;
+      if constexpr (kPlaces) {
+        tokenLine_ = line_;
+        tokenColumn_ = column_;
       }
-      Scan(t);
-      t.endOffset = pos_;
-      if (t.kind == TokenKind::String || t.kind == TokenKind::Number || t.kind == TokenKind::Binary) t.literal = literals_++;
+      const size_t start = pos_;
+      if (pos_ >= n_) {
+        emit(TokenKind::End, false, std::string_view(), start);
+        return;
+      }
+      bool unicode = false;
+      std::string_view text;
+      TokenKind kind = Scan(unicode, text);
+      emit(kind, unicode, text, start);
     }
   }
 
+  int tokenLine() const { return tokenLine_; }
+  int tokenColumn() const { return tokenColumn_; }
+  size_t pos() const { return pos_; }
+  bool InOwnBuffer(std::string_view v) const { return !v.empty() && v.data() == own_.data(); }
+
  private:
-  char Peek(size_t ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : '\0'; }
+  char Peek(size_t ahead = 0) const { return pos_ + ahead < n_ ? s_[pos_ + ahead] : '\0'; }
 
   void Advance() {
     char c = s_[pos_++];
-    if (c == '\r') {
-      if (Peek() == '\n') ++pos_;
-      ++line_;
-      column_ = 1;
-    } else if (c == '\n') {
-      ++line_;
-      column_ = 1;
-    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ++column_;  // columns count characters, not UTF-8 continuation bytes
+    if constexpr (kPlaces) {
+      if (c == '\r') {
+        if (Peek() == '\n') ++pos_;
+        ++line_;
+        column_ = 1;
+      } else if (c == '\n') {
+        ++line_;
+        column_ = 1;
+      } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        ++column_;  // columns count characters, not UTF-8 continuation bytes
+      }
     }
   }
 
-  // Takes the characters from the current one while `keep` holds (never a line break) into `into`.
-  template <class Keep>
-  void TakeWhile(std::string& into, Keep keep) {
-    size_t start = pos_;
-    while (pos_ < s_.size() && keep(static_cast<unsigned char>(s_[pos_]))) {
-      if ((static_cast<unsigned char>(s_[pos_]) & 0xC0) != 0x80) ++column_;
-      ++pos_;
+  // Moves over characters that hold no line break.
+  void Columns(size_t to) {
+    if constexpr (kPlaces)
+      for (size_t i = pos_; i < to; ++i)
+        if ((static_cast<unsigned char>(s_[i]) & 0xC0) != 0x80) ++column_;
+    pos_ = to;
+  }
+
+  // Moves to `to`, which is not inside a CR LF pair.
+  void MoveTo(size_t to) {
+    if constexpr (kPlaces) {
+      while (pos_ < to) Advance();
+    } else {
+      pos_ = to;
     }
-    into.append(s_, start, pos_ - start);
+  }
+
+  template <class Keep>
+  std::string_view TakeWhile(size_t from, Keep keep) {
+    size_t end = pos_;
+    while (end < n_ && keep(static_cast<unsigned char>(s_[end]))) ++end;
+    Columns(end);
+    return std::string_view(s_).substr(from, end - from);
   }
 
   void SkipSpaceAndComments() {
     for (;;) {
-      if (pos_ >= s_.size()) return;
-      char c = Peek();
+      if (pos_ >= n_) return;
+      char c = s_[pos_];
       if (c == ' ' || c == '\t') {
         ++pos_;
-        ++column_;
+        if constexpr (kPlaces) ++column_;
       } else if (static_cast<unsigned char>(c) < 0x80 ? (kClasses.of[static_cast<unsigned char>(c)] & kLineSpace) != 0
                                                         : std::isspace(static_cast<unsigned char>(c)) != 0) {
         Advance();
       } else if (c == '-' && Peek(1) == '-') {
-        while (pos_ < s_.size() && Peek() != '\r' && Peek() != '\n') Advance();
+        while (pos_ < n_ && s_[pos_] != '\r' && s_[pos_] != '\n') Advance();
       } else if (c == '/' && Peek(1) == '*') {
         int line = line_, column = column_;
         int depth = 0;
         do {
-          if (pos_ >= s_.size()) throw SyntaxError("Missing end comment mark '*/'.", line, column, 113);
+          if (pos_ >= n_) throw SyntaxError("Missing end comment mark '*/'.", line, column, 113);
           if (Peek() == '/' && Peek(1) == '*') {
             ++depth;
             Advance();
@@ -117,126 +146,186 @@ class Scanner {
     }
   }
 
-  std::string Quoted(char close, const char* what, int line, int column) {
-    std::string v;
+  // The text between the quotes: a view of the batch, or of own_ where doubled quotes were undone.
+  std::string_view Quoted(char close, const char* what) {
     Advance();  // opening quote
+    const size_t start = pos_;
+    bool doubled = false;
     for (;;) {
-      if (pos_ >= s_.size())
-        throw SyntaxError(std::string("Unclosed ") + what + ".", line, column, 105);
-      char c = Peek();
-      if (c == close) {
+      const size_t at = s_.find(close, pos_);
+      if (at == std::string::npos) throw SyntaxError(std::string("Unclosed ") + what + ".", tokenLine_, tokenColumn_, 105);
+      if (at + 1 < n_ && s_[at + 1] == close) {
+        if (!doubled) own_.clear();
+        doubled = true;
+        own_.append(s_, pos_, at + 1 - pos_);  // the characters and one quote
+        MoveTo(at);
         Advance();
-        if (Peek() == close) {
-          v += close;
-          Advance();
-          continue;
-        }
-        return v;
+        Advance();
+        continue;
       }
-      v += c;
-      // Advance takes a CR LF pair as one line break; the literal keeps both characters.
-      if (c == '\r' && Peek(1) == '\n') v += '\n';
-      Advance();
+      std::string_view v;
+      if (doubled) {
+        own_.append(s_, pos_, at - pos_);
+        v = own_;
+      } else {
+        v = std::string_view(s_).substr(start, at - start);
+      }
+      MoveTo(at);
+      Advance();  // closing quote
+      return v;
     }
   }
 
-  void Scan(Token& t) {
-    unsigned char c = static_cast<unsigned char>(Peek());
-    if ((c == 'N' || c == 'n') && Peek(1) == '\'') {
-      Advance();
-      t.kind = TokenKind::String;
-      t.unicode = true;
-      t.text = Quoted('\'', "quotation mark after the character string", t.line, t.column);
-      return;
-    }
-    if (c == '\'') {
-      t.kind = TokenKind::String;
-      t.text = Quoted('\'', "quotation mark after the character string", t.line, t.column);
-      return;
-    }
-    if (c == '[') {
-      t.kind = TokenKind::QuotedName;
-      t.text = Quoted(']', "bracketed name", t.line, t.column);
-      return;
-    }
-    if (c == '"') {
-      t.kind = TokenKind::QuotedName;
-      t.text = Quoted('"', "quoted name", t.line, t.column);
-      return;
-    }
-    if (c == '0' && (Peek(1) == 'x' || Peek(1) == 'X')) {
-      Advance();
-      Advance();
-      t.kind = TokenKind::Binary;
-      while (std::isxdigit(static_cast<unsigned char>(Peek()))) {
-        t.text += Peek();
+  // One class lookup picks the token's case: this runs for every token of every batch.
+  TokenKind Scan(bool& unicode, std::string_view& text) {
+    const size_t start = pos_;
+    const unsigned char c = static_cast<unsigned char>(s_[pos_]);
+    const unsigned char cls = kClasses.of[c];
+    if (cls & kWordStart) {
+      if ((c == 'N' || c == 'n') && Peek(1) == '\'') {
         Advance();
+        unicode = true;
+        text = Quoted('\'', "quotation mark after the character string");
+        return TokenKind::String;
       }
-      return;
+      text = TakeWhile(start, IsWordChar);
+      return TokenKind::Word;
     }
-    if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(Peek(1))))) {
-      t.kind = TokenKind::Number;
-      TakeWhile(t.text, [](unsigned char ch) { return std::isdigit(ch) || ch == '.'; });
-      if ((Peek() == 'e' || Peek() == 'E') &&
-          (std::isdigit(static_cast<unsigned char>(Peek(1))) ||
-           ((Peek(1) == '+' || Peek(1) == '-') && std::isdigit(static_cast<unsigned char>(Peek(2)))))) {
-        t.text += Peek();
-        Advance();
-        t.text += Peek();
-        Advance();
-        while (std::isdigit(static_cast<unsigned char>(Peek()))) {
-          t.text += Peek();
-          Advance();
-        }
+    if (cls & kDigit) {
+      if (c == '0' && (Peek(1) == 'x' || Peek(1) == 'X')) {
+        Columns(pos_ + 2);
+        text = TakeWhile(pos_, [](unsigned char ch) { return std::isxdigit(ch) != 0; });
+        return TokenKind::Binary;
       }
-      return;
+      return Number(start, text);
     }
-    if (c == '@') {
-      t.kind = Peek(1) == '@' ? TokenKind::SysVariable : TokenKind::Variable;
-      t.text += '@';
-      Advance();
-      if (t.kind == TokenKind::SysVariable) {
-        t.text += '@';
-        Advance();
+    switch (c) {
+      case '\'':
+        text = Quoted('\'', "quotation mark after the character string");
+        return TokenKind::String;
+      case '[':
+        text = Quoted(']', "bracketed name");
+        return TokenKind::QuotedName;
+      case '"':
+        text = Quoted('"', "quoted name");
+        return TokenKind::QuotedName;
+      case '@': {
+        const bool system = Peek(1) == '@';
+        Columns(pos_ + (system ? 2 : 1));
+        text = TakeWhile(start, [](unsigned char ch) { return IsWordChar(ch) || ch == '@'; });
+        return system ? TokenKind::SysVariable : TokenKind::Variable;
       }
-      TakeWhile(t.text, [](unsigned char ch) { return IsWordChar(ch) || ch == '@'; });
-      return;
+      case '.':
+        if (IsDigit(static_cast<unsigned char>(Peek(1)))) return Number(start, text);
+        break;
+      default: break;
     }
-    if (IsWordStart(c)) {
-      t.kind = TokenKind::Word;
-      TakeWhile(t.text, IsWordChar);
-      return;
-    }
-    static const char* const kTwoChar[] = {"<>", "!=", "<=", ">=", "!<", "!>", "::", "+=", "-=", "*=", "/="};
-    if (kClasses.of[c] & kSymbolPairLead) {
+    if (cls & kSymbolPairLead) {
+      static const char* const kTwoChar[] = {"<>", "!=", "<=", ">=", "!<", "!>", "::", "+=", "-=", "*=", "/="};
+      const char next = Peek(1);
       for (const char* op : kTwoChar) {
-        if (Peek() == op[0] && Peek(1) == op[1]) {
-          t.kind = TokenKind::Symbol;
-          t.text.assign(op, 2);
-          Advance();
-          Advance();
-          return;
+        if (static_cast<char>(c) == op[0] && next == op[1]) {
+          Columns(pos_ + 2);
+          text = std::string_view(s_).substr(start, 2);
+          return TokenKind::Symbol;
         }
       }
     }
-    if (kClasses.of[c] & kSymbol) {
-      t.kind = TokenKind::Symbol;
-      t.text.assign(1, static_cast<char>(c));
-      Advance();
-      return;
+    if (cls & kSymbol) {
+      Columns(pos_ + 1);
+      text = std::string_view(s_).substr(start, 1);
+      return TokenKind::Symbol;
     }
-    throw SyntaxError(std::string("Incorrect syntax near '") + static_cast<char>(c) + "'.", t.line, t.column);
+    throw SyntaxError(std::string("Incorrect syntax near '") + static_cast<char>(c) + "'.", tokenLine_, tokenColumn_);
+  }
+
+  // Digits and dots, then an exponent only where a digit follows it.
+  TokenKind Number(size_t start, std::string_view& text) {
+    TakeWhile(start, [](unsigned char ch) { return IsDigit(ch) || ch == '.'; });
+    if ((Peek() == 'e' || Peek() == 'E') &&
+        (IsDigit(static_cast<unsigned char>(Peek(1))) ||
+         ((Peek(1) == '+' || Peek(1) == '-') && IsDigit(static_cast<unsigned char>(Peek(2)))))) {
+      Columns(pos_ + 2);
+      TakeWhile(start, IsDigit);
+    }
+    text = std::string_view(s_).substr(start, pos_ - start);
+    return TokenKind::Number;
   }
 
   const std::string& s_;
+  const size_t n_;
   size_t pos_ = 0;
   int line_ = 1;
   int column_ = 1;
-  int literals_ = 0;
+  int tokenLine_ = 1;
+  int tokenColumn_ = 1;
+  std::string own_;
 };
+
+// A literal's place in a shape: a byte no batch that tokenizes holds outside a
+// literal or comment, then its kind and whether it is N'...'.
+void PutLiteralMark(std::string& shape, TokenKind kind, bool unicode) {
+  const char mark[3] = {'\x01', static_cast<char>('a' + static_cast<int>(kind)), unicode ? 'N' : '_'};
+  shape.append(mark, 3);
+}
 
 }  // namespace
 
-std::vector<Token> Tokenize(const std::string& text) { return Scanner(text).Run(); }
+std::vector<Token> Tokenize(const std::string& text) {
+  std::vector<Token> out;
+  out.reserve(text.size() / 4 + 1);
+  Scanner<true> scanner(text);
+  int literals = 0;
+  scanner.Run([&](TokenKind kind, bool unicode, std::string_view v, size_t offset) {
+    Token& t = out.emplace_back();
+    t.kind = kind;
+    t.text.assign(v);
+    t.unicode = unicode;
+    t.line = scanner.tokenLine();
+    t.column = scanner.tokenColumn();
+    t.offset = offset;
+    t.endOffset = scanner.pos();
+    if (IsLiteral(kind)) t.literal = literals++;
+  });
+  return out;
+}
+
+std::string ShapeOf(const std::string& text, const std::vector<Token>& tokens) {
+  std::string shape;
+  shape.reserve(text.size() + 16);
+  size_t copied = 0;
+  for (const auto& t : tokens) {
+    if (t.literal < 0) continue;
+    shape.append(text, copied, t.offset - copied);
+    PutLiteralMark(shape, t.kind, t.unicode);
+    copied = t.endOffset;
+  }
+  shape.append(text, copied, std::string::npos);
+  return shape;
+}
+
+bool ScanBatch(const std::string& text, ScannedBatch& out) {
+  out.shape.clear();
+  out.literals.clear();
+  out.unescaped.clear();
+  out.shape.reserve(text.size() + 16);
+  Scanner<false> scanner(text);
+  size_t copied = 0;
+  try {
+    scanner.Run([&](TokenKind kind, bool unicode, std::string_view v, size_t offset) {
+      if (!IsLiteral(kind)) return;
+      if (scanner.InOwnBuffer(v)) v = out.unescaped.emplace_back(v);
+      out.literals.push_back(v);
+      out.shape.append(text, copied, offset - copied);
+      PutLiteralMark(out.shape, kind, unicode);
+      copied = scanner.pos();
+    });
+  } catch (const SyntaxError&) {
+    out.shape.clear();
+    return false;
+  }
+  out.shape.append(text, copied, std::string::npos);
+  return true;
+}
 
 }  // namespace tsql::detail

@@ -3,7 +3,9 @@
 // each end a line (the plug-in joins its batch lines with CR alone).
 #pragma once
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tsql::detail {
@@ -33,5 +35,23 @@ struct Token {
 
 // Throws SyntaxError for an unterminated string, name or comment.
 std::vector<Token> Tokenize(const std::string& text);
+
+// The cache key of a batch: its text with each literal replaced by a mark of its
+// kind. Two texts of one key differ only in their literals' values, so they parse
+// to the same tree.
+std::string ShapeOf(const std::string& text, const std::vector<Token>& tokens);
+
+// What a cached batch needs of a text to run it: its shape (as ShapeOf gives it)
+// and its literals' texts by ordinal, found without building tokens or their places.
+struct ScannedBatch {
+  std::string shape;
+  std::vector<std::string_view> literals;  // views of the text, or of `unescaped`
+  std::deque<std::string> unescaped;       // literal texts with doubled quotes undone
+};
+
+// False where Tokenize would throw; `out` then holds nothing of use. The views
+// in `out` point into `text`, which must outlive them.
+bool ScanBatch(const std::string& text, ScannedBatch& out);
+bool ScanBatch(std::string&& text, ScannedBatch& out) = delete;  // the views would dangle
 
 }  // namespace tsql::detail

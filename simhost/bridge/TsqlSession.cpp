@@ -224,18 +224,16 @@ class LruCache {
   std::unordered_map<std::string, Slot> map_;
 };
 
-// The cache key of a token stream with every literal left out (kept: its kind).
-std::string ShapeOf(const std::vector<Token>& tokens) {
-  std::string key;
-  key.reserve(tokens.empty() ? 0 : tokens.back().endOffset + 2 * tokens.size());
-  for (const auto& t : tokens) {
-    if (t.kind == TokenKind::End) break;
-    key += static_cast<char>('a' + static_cast<int>(t.kind));
-    if (t.literal >= 0) key += t.unicode ? 'N' : '_';
-    else key += t.text;
-    key += '\x1f';
+// A batch's cache key: its shape and the texts of the literals that shape its tree.
+std::string BatchKey(std::string shape, const ShapeInfo& info, const std::vector<std::string_view>& literals) {
+  for (int slot : info.structuralLiterals) {
+    std::string_view v = literals[static_cast<size_t>(slot)];
+    shape += '\x1e';
+    shape += std::to_string(v.size());
+    shape += ':';
+    shape += v;
   }
-  return key;
+  return shape;
 }
 
 // Memory a prepared translation holds, for the cache's budget.
@@ -954,6 +952,17 @@ struct Session::Impl : FunctionHost {
     }
   }
 
+  // The cached batch for a text, found from its shape and literals alone; null when the text
+  // does not scan or has no cached batch yet (the caller then tokenizes and compiles it).
+  std::shared_ptr<CachedBatch> Lookup(const std::string& text, ScannedBatch& scanned) {
+    if (!ScanBatch(text, scanned)) return nullptr;
+    if (!parameterize) return batches.Find(text);
+    std::shared_ptr<ShapeInfo> info = shapes.Find(scanned.shape);
+    if (!info) return nullptr;
+    if (info->wholeText) return batches.Find(text);
+    return batches.Find(BatchKey(std::move(scanned.shape), *info, scanned.literals));
+  }
+
   // The parsed batch for a text: shared by every text of the same shape whose literals that
   // shape the batch (type lengths, aliases) are the same; with parameterization off, by text.
   std::shared_ptr<CachedBatch> Compile(const std::string& text, const std::vector<Token>& tokens) {
@@ -962,7 +971,7 @@ struct Session::Impl : FunctionHost {
     if (!parameterize) {
       key = text;
     } else {
-      std::string shape = ShapeOf(tokens);
+      std::string shape = ShapeOf(text, tokens);
       std::shared_ptr<ShapeInfo> info = shapes.Find(shape);
       if (!info) {
         parsed = CompileBatch(text, tokens);
@@ -981,14 +990,10 @@ struct Session::Impl : FunctionHost {
       if (info->wholeText) {
         key = text;
       } else {
-        key = std::move(shape);
-        std::vector<const Token*> literals;
+        std::vector<std::string_view> literals;
         for (const auto& t : tokens)
-          if (t.literal >= 0) literals.push_back(&t);
-        for (int slot : info->structuralLiterals) {
-          const std::string& v = literals[static_cast<size_t>(slot)]->text;
-          key += '\x1e' + std::to_string(v.size()) + ':' + v;
-        }
+          if (t.literal >= 0) literals.emplace_back(t.text);
+        key = BatchKey(std::move(shape), *info, literals);
       }
     }
     if (auto cached = batches.Find(key)) return cached;
@@ -1021,16 +1026,20 @@ struct Session::Impl : FunctionHost {
     BatchResult result;
     LogStatement(text);
     std::shared_ptr<CachedBatch> batch;
-    std::vector<Token> tokens;
+    std::vector<Token> tokens;  // only when the batch was not cached: tokens and their places cost
+    ScannedBatch scanned;
     try {
-      tokens = Tokenize(text);
-      batch = Compile(text, tokens);
+      batch = Lookup(text, scanned);
+      if (!batch) {
+        tokens = Tokenize(text);
+        batch = Compile(text, tokens);
+      }
     } catch (const SyntaxError& e) {
       result.errors.push_back({e.number(), e.what(), e.line(), e.column()});
       return result;
     }
     CheckExternalSchemaChange();
-    RunLiterals literals(tokens);
+    RunLiterals literals = tokens.empty() ? RunLiterals(scanned.literals) : RunLiterals(tokens);
     Run run;
     run.literals = &literals;
     run.types = &batch->program->variables;
@@ -1091,6 +1100,7 @@ struct Session::Impl : FunctionHost {
       NoteSchemaChange();
     }
     if (batch->text != text && !run.errors.empty()) {
+      if (tokens.empty()) tokens = Tokenize(text);  // it scanned, so it tokenizes
       size_t inner = 0;
       for (size_t i = 0; i < run.errors.size(); ++i) {
         if (inner < run.innerErrors.size() && run.innerErrors[inner] == i) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/Decimal.h"
 #include "simhost/bridge/BatchProgram.h"
@@ -13,10 +14,28 @@
 
 namespace {
 
+void Check(bool condition, const char* what);
+
 void FuzzSql(const std::string& text) {
+  std::vector<tsql::detail::Token> tokens;
+  bool tokenized = true;
   try {
-    tsql::detail::Tokenize(text);
+    tokens = tsql::detail::Tokenize(text);
   } catch (const tsql::detail::SyntaxError&) {
+    tokenized = false;
+  }
+  // The batch cache's scan must find what the tokens give, or the wrong cached batch would run.
+  tsql::detail::ScannedBatch scanned;
+  Check(tsql::detail::ScanBatch(text, scanned) == tokenized, "scan and tokens disagree on a syntax error");
+  if (tokenized) {
+    Check(scanned.shape == tsql::detail::ShapeOf(text, tokens), "scan and tokens give other shapes");
+    size_t n = 0;
+    for (const auto& t : tokens) {
+      if (t.literal < 0) continue;
+      Check(n < scanned.literals.size() && scanned.literals[n] == t.text, "scan and tokens give other literals");
+      ++n;
+    }
+    Check(n == scanned.literals.size(), "scan and tokens count other literals");
   }
   try {
     tsql::detail::CompileBatch(text);

@@ -90,5 +90,40 @@ TEST(Tokenizer, KeepsPlacesAcrossCrLinesAndQuotes) {
   EXPECT_THROW(Tokenize("SELECT 'open"), SyntaxError);
 }
 
+// The batch cache finds a text by a scan that builds no tokens: it must give the
+// shape and literal texts the tokens give, and fail exactly where they throw.
+TEST(Tokenizer, CacheScanAgreesWithTheTokens) {
+  const char* const texts[] = {
+      "SELECT N'it''s', 'a''''b', '''' FROM [x]]y] WHERE \"q\"\"n\" = 0x0aF -- note\r\n",
+      "SELECT 'line\r\nbreak', N'\xC4\x8C" "epice', 1.5e3, 2E-1, 3e, .5, 1..2 /* a /* nested */ c */ + @x - @@ROWCOUNT",
+      "UPDATE T SET a = 1 WHERE b <> 2 AND c != 3 AND d >= -4.25 AND e::f",
+      "SELECT x FROM #T\rSELECT ''",
+      "",
+      "SELECT 'open",
+      "SELECT 'ends with a doubled quote''",
+      "SELECT [open",
+      "/* open comment",
+      "SELECT ?",
+  };
+  for (const char* raw : texts) {
+    const std::string text = raw;  // the scan's views point into it
+    std::vector<Token> tokens;
+    bool tokenized = true;
+    try {
+      tokens = Tokenize(text);
+    } catch (const SyntaxError&) {
+      tokenized = false;
+    }
+    ScannedBatch scanned;
+    ASSERT_EQ(ScanBatch(text, scanned), tokenized) << text;
+    if (!tokenized) continue;
+    EXPECT_EQ(scanned.shape, ShapeOf(text, tokens)) << text;
+    std::vector<std::string> literals;
+    for (const auto& t : tokens)
+      if (t.literal >= 0) literals.push_back(t.text);
+    EXPECT_EQ(std::vector<std::string>(scanned.literals.begin(), scanned.literals.end()), literals) << text;
+  }
+}
+
 }  // namespace
 }  // namespace tsql::detail
