@@ -62,6 +62,10 @@ std::string StripDiacritics(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {  // no ASCII character is in the table
+      out += text[i++];
+      continue;
+    }
     size_t start = i;
     char32_t cp = NextCodePoint(text, i);
     bool mapped = false;
