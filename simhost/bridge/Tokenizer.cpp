@@ -12,7 +12,8 @@ namespace tsql::detail {
 namespace {
 
 // Character classes by table: the tokenizer sees every byte of every batch.
-constexpr unsigned char kWordStart = 1, kWordChar = 2, kSymbol = 4, kSymbolPairLead = 8, kLineSpace = 16, kDigit = 32;
+constexpr unsigned char kWordStart = 1, kWordChar = 2, kSymbol = 4, kSymbolPairLead = 8, kLineSpace = 16, kDigit = 32,
+                        kSkipLead = 64;  // may start space or a comment
 struct CharClasses {
   unsigned char of[256] = {};
   constexpr CharClasses() {
@@ -22,10 +23,11 @@ struct CharClasses {
       if (letter || c == '_' || c == '#' || c >= 0x80) of[c] |= kWordStart;
       if (letter || digit || c == '_' || c == '#' || c == '$' || c >= 0x80) of[c] |= kWordChar;
       if (digit) of[c] |= kDigit;
+      if (c >= 0x80 || c == '-' || c == '/') of[c] |= kSkipLead;
     }
     for (const char* p = "+-*/%=<>(),.;:~&|^"; *p; ++p) of[static_cast<unsigned char>(*p)] |= kSymbol;
     for (const char* p = "<!>:+-*/"; *p; ++p) of[static_cast<unsigned char>(*p)] |= kSymbolPairLead;
-    for (const char* p = "\n\r\v\f"; *p; ++p) of[static_cast<unsigned char>(*p)] |= kLineSpace;
+    for (const char* p = "\n\r\v\f"; *p; ++p) of[static_cast<unsigned char>(*p)] |= kLineSpace | kSkipLead;
   }
 };
 constexpr CharClasses kClasses;
@@ -106,20 +108,26 @@ class Scanner {
   template <class Keep>
   std::string_view TakeWhile(size_t from, Keep keep) {
     size_t end = pos_;
-    while (end < n_ && keep(static_cast<unsigned char>(s_[end]))) ++end;
+    // No class kept here holds NUL, and the string ends in one: no bound check per byte.
+    const char* text = s_.c_str();
+    while (keep(static_cast<unsigned char>(text[end]))) ++end;
     Columns(end);
-    return std::string_view(s_).substr(from, end - from);
+    return View(from, end - from);
   }
 
   void SkipSpaceAndComments() {
-    for (;;) {
-      if (pos_ >= n_) return;
-      char c = s_[pos_];
+    while (pos_ < n_) {
+      const unsigned char c = static_cast<unsigned char>(s_[pos_]);
       if (c == ' ' || c == '\t') {
         ++pos_;
         if constexpr (kPlaces) ++column_;
-      } else if (static_cast<unsigned char>(c) < 0x80 ? (kClasses.of[static_cast<unsigned char>(c)] & kLineSpace) != 0
-                                                        : std::isspace(static_cast<unsigned char>(c)) != 0) {
+        continue;
+      }
+      if (!(kClasses.of[c] & kSkipLead)) return;  // most tokens start here
+      if (c >= 0x80) {
+        if (std::isspace(c) == 0) return;
+        Advance();
+      } else if (kClasses.of[c] & kLineSpace) {
         Advance();
       } else if (c == '-' && Peek(1) == '-') {
         while (pos_ < n_ && s_[pos_] != '\r' && s_[pos_] != '\n') Advance();
@@ -146,6 +154,8 @@ class Scanner {
     }
   }
 
+  std::string_view View(size_t from, size_t length) const { return std::string_view(s_.data() + from, length); }
+
   // The text between the quotes: a view of the batch, or of own_ where doubled quotes were undone.
   std::string_view Quoted(char close, const char* what) {
     Advance();  // opening quote
@@ -168,7 +178,7 @@ class Scanner {
         own_.append(s_, pos_, at - pos_);
         v = own_;
       } else {
-        v = std::string_view(s_).substr(start, at - start);
+        v = View(start, at - start);
       }
       MoveTo(at);
       Advance();  // closing quote
@@ -226,14 +236,14 @@ class Scanner {
       for (const char* op : kTwoChar) {
         if (static_cast<char>(c) == op[0] && next == op[1]) {
           Columns(pos_ + 2);
-          text = std::string_view(s_).substr(start, 2);
+          text = View(start, 2);
           return TokenKind::Symbol;
         }
       }
     }
     if (cls & kSymbol) {
       Columns(pos_ + 1);
-      text = std::string_view(s_).substr(start, 1);
+      text = View(start, 1);
       return TokenKind::Symbol;
     }
     throw SyntaxError(std::string("Incorrect syntax near '") + static_cast<char>(c) + "'.", tokenLine_, tokenColumn_);
@@ -248,7 +258,7 @@ class Scanner {
       Columns(pos_ + 2);
       TakeWhile(start, IsDigit);
     }
-    text = std::string_view(s_).substr(start, pos_ - start);
+    text = View(start, pos_ - start);
     return TokenKind::Number;
   }
 
