@@ -153,42 +153,23 @@ class Floor {
       throw std::runtime_error(std::string("floor: ") + sqlite3_errmsg(db_) + " in " + sql);
     return st;
   }
-  // Every column read once by its storage class: one segment per row, values joined by '+'.
+  // Every column read once, as it is digested: one segment per row, values joined by '+'.
   static void AppendRow(sqlite3_stmt* st, std::string& out, uint64_t& digest) {
-    for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
+    tsql::RowDigestAddRow(digest, st, [&out](unsigned char type, const void* data, size_t n) {
       out += '+';
-      unsigned char type = static_cast<unsigned char>(sqlite3_column_type(st, i));
-      tsql::RowDigestAdd(digest, &type, 1);
+      char buf[32];
       switch (type) {
-        case SQLITE_INTEGER: {
-          sqlite3_int64 v = sqlite3_column_int64(st, i);
-          tsql::RowDigestAdd(digest, &v, sizeof v);
-          char buf[24];
-          out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+        case SQLITE_INTEGER:
+          out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, *static_cast<const sqlite3_int64*>(data)).ptr - buf));
           break;
-        }
-        case SQLITE_FLOAT: {
-          double v = sqlite3_column_double(st, i);
-          tsql::RowDigestAdd(digest, &v, sizeof v);
-          char buf[32];
-          out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+        case SQLITE_FLOAT:
+          out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, *static_cast<const double*>(data)).ptr - buf));
           break;
-        }
         case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-          const char* p = type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
-                                              : static_cast<const char*>(sqlite3_column_blob(st, i));
-          auto len = static_cast<uint32_t>(sqlite3_column_bytes(st, i));
-          tsql::RowDigestAdd(digest, &len, sizeof len);
-          tsql::RowDigestAdd(digest, p, len);
-          out.append(p, len);
-          break;
-        }
+        case SQLITE_BLOB: out.append(static_cast<const char*>(data), n); break;
         default: break;
       }
-    }
-    const unsigned char end = 0xff;
-    tsql::RowDigestAdd(digest, &end, 1);
+    });
     out += "'\r\n";
   }
 

@@ -87,36 +87,6 @@ void BindTraceValues(sqlite3_stmt* st, const std::vector<TraceValue>& values) {
   }
 }
 
-void RowDigestAddRow(uint64_t& h, sqlite3_stmt* st) {
-  for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
-    unsigned char type = static_cast<unsigned char>(sqlite3_column_type(st, i));
-    RowDigestAdd(h, &type, 1);
-    switch (type) {
-      case SQLITE_INTEGER: {
-        sqlite3_int64 v = sqlite3_column_int64(st, i);
-        RowDigestAdd(h, &v, sizeof v);
-        break;
-      }
-      case SQLITE_FLOAT: {
-        double v = sqlite3_column_double(st, i);
-        RowDigestAdd(h, &v, sizeof v);
-        break;
-      }
-      case SQLITE_TEXT:
-      case SQLITE_BLOB: {
-        const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, i)) : sqlite3_column_blob(st, i);
-        auto len = static_cast<uint32_t>(sqlite3_column_bytes(st, i));
-        RowDigestAdd(h, &len, sizeof len);
-        RowDigestAdd(h, p, len);
-        break;
-      }
-      default: break;
-    }
-  }
-  const unsigned char end = 0xff;
-  RowDigestAdd(h, &end, 1);
-}
-
 void EnableStatementTrace(const std::string& file) {
   auto& w = Writer();
   std::lock_guard<std::mutex> lock(w.mutex);

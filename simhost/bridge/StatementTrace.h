@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct sqlite3_stmt;
+#include <sqlite3.h>
 
 namespace tsql {
 
@@ -39,8 +39,45 @@ inline void RowDigestAdd(uint64_t& h, const void* data, size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
   for (size_t k = 0; k < n; ++k) h = (h ^ p[k]) * 1099511628211ull;
 }
-// One row of a stepped statement, each column read once by its storage class.
-void RowDigestAddRow(uint64_t& h, sqlite3_stmt* st);
+// One row of a stepped statement, each column read once by its storage class and handed
+// to onValue(type, data, n) as it is digested: the int64 or double itself, or the bytes
+// of a text or blob (data null for NULL), so that a reader of the row never reads it twice.
+template <class OnValue>
+void RowDigestAddRow(uint64_t& h, sqlite3_stmt* st, OnValue&& onValue) {
+  for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
+    unsigned char type = static_cast<unsigned char>(sqlite3_column_type(st, i));
+    RowDigestAdd(h, &type, 1);
+    switch (type) {
+      case SQLITE_INTEGER: {
+        sqlite3_int64 v = sqlite3_column_int64(st, i);
+        RowDigestAdd(h, &v, sizeof v);
+        onValue(type, &v, sizeof v);
+        break;
+      }
+      case SQLITE_FLOAT: {
+        double v = sqlite3_column_double(st, i);
+        RowDigestAdd(h, &v, sizeof v);
+        onValue(type, &v, sizeof v);
+        break;
+      }
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, i)) : sqlite3_column_blob(st, i);
+        auto len = static_cast<uint32_t>(sqlite3_column_bytes(st, i));
+        RowDigestAdd(h, &len, sizeof len);
+        RowDigestAdd(h, p, len);
+        onValue(type, p, static_cast<size_t>(len));
+        break;
+      }
+      default: onValue(type, nullptr, 0); break;
+    }
+  }
+  const unsigned char end = 0xff;
+  RowDigestAdd(h, &end, 1);
+}
+inline void RowDigestAddRow(uint64_t& h, sqlite3_stmt* st) {
+  RowDigestAddRow(h, st, [](unsigned char, const void*, size_t) {});
+}
 // Binds recorded values to parameters 1..n; the values must outlive the statement's step.
 void BindTraceValues(sqlite3_stmt* st, const std::vector<TraceValue>& values);
 
