@@ -19,18 +19,36 @@ thread_local LiteralContext* tCurrent = nullptr;
 
 // Literals are typed as SQL Server types them: int when the digits fit an int, else
 // NUMERIC(p, s) of exactly the digits written (at most 38), FLOAT with an exponent.
-Typed NumberLiteral(const std::string& t, const Pos& pos) {
-  // Most literals are keys and counters: up to nine digits always fit an int.
-  {
-    const size_t sign = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
-    const size_t digits = t.size() - sign;
-    if (digits >= 1 && digits <= 9) {
-      long long v = 0;
-      size_t i = sign;
-      for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) v = v * 10 + (t[i] - '0');
-      if (i == t.size()) return Literal(Value::OfInt(t[0] == '-' ? -v : v), SqlType::Int());
-    }
+// Most literals are keys and counters: up to nine digits (after an optional
+// sign) always fit an int.
+std::optional<long long> ShortInt(std::string_view t) {
+  const size_t sign = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+  const size_t digits = t.size() - sign;
+  if (digits < 1 || digits > 9) return std::nullopt;
+  long long v = 0;
+  for (size_t i = sign; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return std::nullopt;
+    v = v * 10 + (t[i] - '0');
   }
+  return t[0] == '-' ? -v : v;
+}
+
+// What ToCodePoints(t).size() gives, without building the code points.
+size_t CodePointCount(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) i += 1;
+    else if ((c >> 5) == 6) i += 2;
+    else if ((c >> 4) == 14) i += 3;
+    else if ((c >> 3) == 30) i += 4;
+    else i += 1;
+  }
+  return n;
+}
+
+Typed NumberLiteral(const std::string& t, const Pos& pos) {
+  if (auto v = ShortInt(t)) return Literal(Value::OfInt(*v), SqlType::Int());
   if (t.find_first_of("eE") != std::string::npos) {
     errno = 0;
     double v = std::strtod(t.c_str(), nullptr);
@@ -70,7 +88,7 @@ Typed LiteralTyped(ExprKind kind, const std::string& text, bool unicode, const P
   switch (kind) {
     case ExprKind::Number: return NumberLiteral(text, pos);
     case ExprKind::String: {
-      int n = static_cast<int>(ToCodePoints(text).size());
+      int n = static_cast<int>(CodePointCount(text));
       SqlType t = unicode ? SqlType::NVarChar(std::max(n, 1)) : SqlType::VarChar(std::max(n, 1));
       return Literal(Value::OfText(text), t);
     }
@@ -107,6 +125,33 @@ const Typed& RunLiterals::Of(int slot, ExprKind kind, bool negative, bool unicod
   auto& cached = typed_.at(static_cast<size_t>(slot));
   if (!cached) cached = LiteralTyped(kind, Text(slot, negative), unicode, at);
   return *cached;
+}
+
+bool RunLiterals::HasType(int slot, ExprKind kind, bool negative, bool unicode, const Pos& at, const SqlType& type) {
+  const size_t i = static_cast<size_t>(slot);
+  if (!typed_.at(i)) {
+    const std::string_view t = texts_[i];
+    if (kind == ExprKind::Number && ShortInt(t)) {
+      static const SqlType kInt = SqlType::Int();
+      return SameType(kInt, type);
+    }
+    if (kind == ExprKind::String && !negative) {
+      const int n = std::max(static_cast<int>(CodePointCount(t)), 1);
+      return type.cls == TypeClass::Text && type.length == n && type.precision == 0 && type.scale == 0 &&
+             type.name == (unicode ? "nvarchar" : "varchar");
+    }
+  }
+  return SameType(Of(slot, kind, negative, unicode, at).type, type);
+}
+
+std::optional<RunLiterals::Plain> RunLiterals::PlainValue(int slot, ExprKind kind, bool negative) const {
+  const size_t i = static_cast<size_t>(slot);
+  if (typed_.at(i)) return std::nullopt;
+  const std::string_view t = texts_[i];
+  if (kind == ExprKind::String && !negative) return Plain{true, 0, t};
+  if (kind == ExprKind::Number)
+    if (auto v = ShortInt(t)) return Plain{false, negative ? -*v : *v, {}};
+  return std::nullopt;
 }
 
 LiteralContext::LiteralContext(RunLiterals* literals, bool parameterize)
@@ -180,7 +225,7 @@ bool PinsHold(const std::vector<LiteralPin>& pins, RunLiterals& literals) {
   for (const auto& p : pins) {
     if (p.byValue) {
       if (literals.Text(p.slot, p.negative) != p.text) return false;
-    } else if (!SameType(literals.Of(p.slot, p.kind, p.negative, p.unicode, p.pos).type, p.type)) {
+    } else if (!literals.HasType(p.slot, p.kind, p.negative, p.unicode, p.pos, p.type)) {
       return false;
     }
   }

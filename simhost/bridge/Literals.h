@@ -31,6 +31,18 @@ class RunLiterals {
   std::string Text(int slot, bool negative) const;
   // `at`: the expression's place in the parsed text (errors are placed there).
   const Typed& Of(int slot, ExprKind kind, bool negative, bool unicode, const Pos& at);
+  // Whether the literal's T-SQL type is `type`: keys and plain strings are
+  // checked from their text, without working out their value and SQL.
+  bool HasType(int slot, ExprKind kind, bool negative, bool unicode, const Pos& at, const SqlType& type);
+
+  // A literal's value read straight from its text: an int of up to nine digits,
+  // or a string. Other literals (and any already typed) give nullopt: use Of.
+  struct Plain {
+    bool isText = false;
+    long long i = 0;
+    std::string_view text;
+  };
+  std::optional<Plain> PlainValue(int slot, ExprKind kind, bool negative) const;
 
  private:
   std::vector<std::string_view> texts_;

@@ -4,6 +4,7 @@
 // lookup (shape and literals only), so that the two never disagree.
 #include "simhost/bridge/Tokenizer.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "simhost/bridge/SyntaxError.h"
@@ -40,7 +41,13 @@ bool IsLiteral(TokenKind k) { return k == TokenKind::String || k == TokenKind::N
 template <bool kPlaces>
 class Scanner {
  public:
-  explicit Scanner(const std::string& text) : s_(text), n_(text.size()) {}
+  explicit Scanner(const std::string& text, size_t from = 0) : s_(text), n_(text.size()), pos_(from) {}
+
+  // The token that starts exactly at the scanner's place (no space or comment before it).
+  TokenKind ScanOne(bool& unicode, std::string_view& text) {
+    if (pos_ >= n_) return TokenKind::End;
+    return Scan(unicode, text);
+  }
 
   // emit(kind, unicode, text, offset) for each token, the End token last; the
   // text may point into the scanner's own buffer until the next token.
@@ -273,10 +280,17 @@ class Scanner {
 };
 
 // A literal's place in a shape: a byte no batch that tokenizes holds outside a
-// literal or comment, then its kind and whether it is N'...'.
-void PutLiteralMark(std::string& shape, TokenKind kind, bool unicode) {
-  const char mark[3] = {'\x01', static_cast<char>('a' + static_cast<int>(kind)), unicode ? 'N' : '_'};
-  shape.append(mark, 3);
+// literal, comment or quoted name, then its kind, and how it starts: N'...',
+// or a number's leading dot (a word before it ends at a dot, not at a digit).
+constexpr char kMark = '\x01';
+constexpr size_t kMarkSize = 3;
+char LiteralLead(TokenKind kind, bool unicode, std::string_view text) {
+  if (unicode) return 'N';
+  return kind == TokenKind::Number && !text.empty() && text[0] == '.' ? '.' : '_';
+}
+void PutLiteralMark(std::string& shape, TokenKind kind, bool unicode, std::string_view text) {
+  const char mark[kMarkSize] = {kMark, static_cast<char>('a' + static_cast<int>(kind)), LiteralLead(kind, unicode, text)};
+  shape.append(mark, kMarkSize);
 }
 
 }  // namespace
@@ -307,7 +321,7 @@ std::string ShapeOf(const std::string& text, const std::vector<Token>& tokens) {
   for (const auto& t : tokens) {
     if (t.literal < 0) continue;
     shape.append(text, copied, t.offset - copied);
-    PutLiteralMark(shape, t.kind, t.unicode);
+    PutLiteralMark(shape, t.kind, t.unicode, t.text);
     copied = t.endOffset;
   }
   shape.append(text, copied, std::string::npos);
@@ -327,7 +341,7 @@ bool ScanBatch(const std::string& text, ScannedBatch& out) {
       if (scanner.InOwnBuffer(v)) v = out.unescaped.emplace_back(v);
       out.literals.push_back(v);
       out.shape.append(text, copied, offset - copied);
-      PutLiteralMark(out.shape, kind, unicode);
+      PutLiteralMark(out.shape, kind, unicode, v);
       copied = scanner.pos();
     });
   } catch (const SyntaxError&) {
@@ -336,6 +350,46 @@ bool ScanBatch(const std::string& text, ScannedBatch& out) {
   }
   out.shape.append(text, copied, std::string::npos);
   return true;
+}
+
+bool ShapeMarksOnlyLiterals(const std::string& shape, size_t literals) {
+  return static_cast<size_t>(std::count(shape.begin(), shape.end(), kMark)) == literals;
+}
+
+// Segment by segment: the text between literals must be the shape's, byte for
+// byte, and each literal must scan as a token of the mark's kind and lead. The
+// tokenizer reads a segment the same way in both texts: it starts between
+// tokens, and the literal after it starts with a byte of the same class, which
+// the segment's last token did not take in either.
+bool MatchShape(const std::string& text, const std::string& shape, ScannedBatch& out) {
+  out.shape.clear();
+  out.literals.clear();
+  out.unescaped.clear();
+  size_t t = 0, s = 0;
+  for (;;) {
+    const size_t mark = shape.find(kMark, s);
+    const size_t segment = (mark == std::string::npos ? shape.size() : mark) - s;
+    if (text.size() - t < segment || text.compare(t, segment, shape, s, segment) != 0) return false;
+    t += segment;
+    if (mark == std::string::npos) return t == text.size();
+    if (mark + kMarkSize > shape.size()) return false;
+    Scanner<false> scanner(text, t);
+    bool unicode = false;
+    std::string_view v;
+    TokenKind kind;
+    try {
+      kind = scanner.ScanOne(unicode, v);
+    } catch (const SyntaxError&) {
+      return false;
+    }
+    if (!IsLiteral(kind) || shape[mark + 1] != static_cast<char>('a' + static_cast<int>(kind)) ||
+        shape[mark + 2] != LiteralLead(kind, unicode, v))
+      return false;
+    if (scanner.InOwnBuffer(v)) v = out.unescaped.emplace_back(v);
+    out.literals.push_back(v);
+    t = scanner.pos();
+    s = mark + kMarkSize;
+  }
 }
 
 }  // namespace tsql::detail

@@ -54,4 +54,15 @@ struct ScannedBatch {
 bool ScanBatch(const std::string& text, ScannedBatch& out);
 bool ScanBatch(std::string&& text, ScannedBatch& out) = delete;  // the views would dangle
 
+// Whether `shape` marks only literals: no mark byte sits in one of its comments
+// or quoted names. MatchShape needs such a shape.
+bool ShapeMarksOnlyLiterals(const std::string& shape, size_t literals);
+
+// Whether `text` has the shape `shape` (as ScanBatch would give it), checked
+// against the shape instead of scanning the whole text: the cheap way to find
+// the cached batch of a text whose shape is known. On success `out` holds the
+// literals (its `shape` is left empty); `shape` must pass ShapeMarksOnlyLiterals.
+bool MatchShape(const std::string& text, const std::string& shape, ScannedBatch& out);
+bool MatchShape(std::string&& text, const std::string& shape, ScannedBatch& out) = delete;
+
 }  // namespace tsql::detail

@@ -22,6 +22,7 @@
 #include "simhost/bridge/Generator.h"
 #include "simhost/bridge/Literals.h"
 #include "simhost/bridge/Parser.h"
+#include "simhost/bridge/ShapeIndex.h"
 #include "simhost/bridge/SqliteFunctions.h"
 #include "simhost/bridge/StatementLog.h"
 #include "simhost/bridge/StatementTrace.h"
@@ -141,6 +142,7 @@ struct Translation {
   std::string sql;
   std::vector<std::string> names;
   std::vector<SqlType> types;
+  std::vector<std::string> typeNames;  // types as text, made at the first result
   std::vector<LiteralPin> pins;  // what of the batch's literals it depends on
   std::vector<BindSlot> binds;   // by parameter index - 1
   sqlite3_stmt* stmt = nullptr;
@@ -293,6 +295,7 @@ struct Session::Impl : FunctionHost {
   // Parsed batches by statement shape and translations per tree node, bounded by bytes.
   LruCache<CachedBatch> batches{16u << 20};
   LruCache<ShapeInfo> shapes{2u << 20};
+  ShapeIndex<ShapeInfo> shapeIndex{2u << 20};
   bool parameterize = true;  // literals as parameters (off: one translation per distinct text)
   sqlite3_stmt* schemaProbe[2] = {nullptr, nullptr};  // main and temp schema cookies
   long long schemaVersion = 0;
@@ -465,6 +468,17 @@ struct Session::Impl : FunctionHost {
           break;
         case BindSlot::Kind::Literal: {
           const LiteralParameter& l = b.literal;
+          if (!traced)
+            if (auto plain = run.literals->PlainValue(l.slot, l.kind, l.negative)) {
+              // Bound from the batch's text, which outlives every step of this run (each
+              // step binds anew): no Value, no SQL text, no copy of it.
+              if (plain->isText)
+                sqlite3_bind_text(st, i, plain->text.empty() ? "" : plain->text.data(), static_cast<int>(plain->text.size()),
+                                  SQLITE_STATIC);
+              else
+                sqlite3_bind_int64(st, i, plain->i);
+              break;
+            }
           BindValue(st, i, *run.literals->Of(l.slot, l.kind, l.negative, l.unicode, l.pos).literalValue);
           break;
         }
@@ -575,9 +589,14 @@ struct Session::Impl : FunctionHost {
   ResultSet Collect(Translation& t, Run& run, const Pos& pos) {
     ResultSet rs;
     rs.columns = t.names;
-    for (const auto& ty : t.types) rs.types.push_back(ty.ToString());
+    if (t.typeNames.size() != t.types.size()) {
+      t.typeNames.clear();
+      for (const auto& ty : t.types) t.typeNames.push_back(ty.ToString());
+    }
+    rs.types = t.typeNames;
     Step(t, run, pos, [&](sqlite3_stmt* st) {
       std::vector<Variant> row;
+      row.reserve(t.types.size());
       for (size_t i = 0; i < t.types.size(); ++i) row.push_back(ToVariant(ColumnValue(st, static_cast<int>(i)), t.types[i]));
       rs.rows.push_back(std::move(row));
     });
@@ -955,12 +974,20 @@ struct Session::Impl : FunctionHost {
   // The cached batch for a text, found from its shape and literals alone; null when the text
   // does not scan or has no cached batch yet (the caller then tokenizes and compiles it).
   std::shared_ptr<CachedBatch> Lookup(const std::string& text, ScannedBatch& scanned) {
+    if (!parameterize) return ScanBatch(text, scanned) ? batches.Find(text) : nullptr;
+    if (const auto* known = shapeIndex.Match(text, scanned)) return FindBatch(text, known->shape, *known->info, scanned.literals);
     if (!ScanBatch(text, scanned)) return nullptr;
-    if (!parameterize) return batches.Find(text);
     std::shared_ptr<ShapeInfo> info = shapes.Find(scanned.shape);
     if (!info) return nullptr;
-    if (info->wholeText) return batches.Find(text);
-    return batches.Find(BatchKey(std::move(scanned.shape), *info, scanned.literals));
+    shapeIndex.Remember(text, scanned.shape, scanned.literals.size(), info);
+    return FindBatch(text, scanned.shape, *info, scanned.literals);
+  }
+
+  std::shared_ptr<CachedBatch> FindBatch(const std::string& text, const std::string& shape, const ShapeInfo& info,
+                                         const std::vector<std::string_view>& literals) {
+    if (info.wholeText) return batches.Find(text);
+    if (info.structuralLiterals.empty()) return batches.Find(shape);
+    return batches.Find(BatchKey(shape, info, literals));
   }
 
   // The parsed batch for a text: shared by every text of the same shape whose literals that
@@ -1156,6 +1183,7 @@ Session::Session(const std::string& path, HostContext context) : impl_(std::make
 Session::~Session() {
   impl_->batches.Clear();
   impl_->shapes.Clear();
+  impl_->shapeIndex.Clear();
   for (sqlite3_stmt* probe : impl_->schemaProbe) sqlite3_finalize(probe);
   sqlite3_close_v2(impl_->db);
 }
@@ -1175,9 +1203,12 @@ void Session::SetParameterization(bool on) {
   impl_->parameterize = on;
   impl_->batches.Clear();
   impl_->shapes.Clear();
+  impl_->shapeIndex.Clear();
 }
 
-size_t Session::CachedBytes() const { return impl_->batches.bytes() + impl_->shapes.bytes(); }
+size_t Session::CachedBytes() const {
+  return impl_->batches.bytes() + impl_->shapes.bytes() + impl_->shapeIndex.bytes();
+}
 
 void Session::RegisterProcedure(const std::string& name, NativeProcedure procedure) {
   std::string bare = StripName(name);

@@ -606,6 +606,21 @@ Variant ToVariant(const Value& v, const SqlType& type) {
   }
 }
 
+Variant ToVariant(Value&& v, const SqlType& type) {
+  switch (type.cls) {
+    case TypeClass::Int:
+    case TypeClass::Bit:
+    case TypeClass::Decimal:
+    case TypeClass::Float:
+    case TypeClass::DateTime:
+    case TypeClass::Guid:
+    case TypeClass::Binary: break;
+    default:
+      if (v.kind == Value::Kind::Text) return Variant(std::move(v.s));
+  }
+  return ToVariant(static_cast<const Value&>(v), type);
+}
+
 Value FromVariant(const Variant& v, const SqlType& type) {
   Value raw;
   SqlType from;

@@ -16,6 +16,36 @@ namespace {
 
 void Check(bool condition, const char* what);
 
+// A text of a known shape is found by matching it against the shape: the match
+// must succeed exactly when a scan gives that shape, with the scan's literals.
+// The second text puts other tokens where the first has literals, so that each
+// literal's neighbours meet every kind of start.
+void FuzzShapeMatch(const std::string& text, const std::vector<tsql::detail::Token>& tokens, const std::string& shape) {
+  using tsql::detail::MatchShape;
+  using tsql::detail::ScanBatch;
+  using tsql::detail::ScannedBatch;
+  size_t literals = 0;
+  for (const auto& t : tokens) literals += t.literal >= 0 ? 1 : 0;
+  if (!tsql::detail::ShapeMarksOnlyLiterals(shape, literals)) return;
+  ScannedBatch matched;
+  Check(MatchShape(text, shape, matched) && matched.literals.size() == literals, "a text does not match its own shape");
+  static const char* const kSwaps[] = {"7",  "12.5", ".5",  "0x1F", "'z'", "N'z'", "n'y'", "'q''q'", "x",  "5x",
+                                       "",   "1e5",  "1e+", "'",    "--",  "@a",   " 3",   "1.",     "0x", "[n]"};
+  std::string other;
+  size_t copied = 0;
+  for (const auto& t : tokens) {
+    if (t.literal < 0) continue;
+    other.append(text, copied, t.offset - copied);
+    other += kSwaps[(t.offset * 7 + text.size()) % (sizeof kSwaps / sizeof *kSwaps)];
+    copied = t.endOffset;
+  }
+  other.append(text, copied, std::string::npos);
+  ScannedBatch scanned;
+  const bool same = ScanBatch(other, scanned) && scanned.shape == shape;
+  Check(MatchShape(other, shape, matched) == same, "a match and a scan disagree on a text's shape");
+  if (same) Check(matched.literals == scanned.literals, "a match and a scan give other literals");
+}
+
 void FuzzSql(const std::string& text) {
   std::vector<tsql::detail::Token> tokens;
   bool tokenized = true;
@@ -36,6 +66,7 @@ void FuzzSql(const std::string& text) {
       ++n;
     }
     Check(n == scanned.literals.size(), "scan and tokens count other literals");
+    FuzzShapeMatch(text, tokens, scanned.shape);
   }
   try {
     tsql::detail::CompileBatch(text);

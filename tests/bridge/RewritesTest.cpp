@@ -125,5 +125,48 @@ TEST(Tokenizer, CacheScanAgreesWithTheTokens) {
   }
 }
 
+// A text is matched against a known shape instead of being scanned: the match
+// must hold exactly where the scan gives that shape, with the same literals.
+TEST(Tokenizer, ShapeMatchAgreesWithTheScan) {
+  struct Case {
+    const char* known;
+    const char* text;
+    bool match;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM T WHERE ID = 12 AND N = 'ab'", "SELECT * FROM T WHERE ID = 345 AND N = 'x''y'", true},
+      {"SELECT * FROM T WHERE ID = 12", "SELECT * FROM T WHERE ID = 12.5e3", true},
+      {"SELECT * FROM T WHERE ID = 12", "SELECT * FROM T WHERE ID = 0x12", false},
+      {"SELECT 'a' + N'b'", "SELECT 'c' + n'd'", true},
+      {"SELECT 'a' + N'b'", "SELECT N'c' + 'd'", false},
+      // a word ends at a dot, not at a digit: "t5" is one word
+      {"SELECT t.5", "SELECT t.25", true},
+      {"SELECT t.5", "SELECT t5", false},
+      {"SELECT 1 e", "SELECT 1e", false},
+      {"SELECT 1", "SELECT 1 ", false},
+      {"SELECT 1", "SELECT 1e+x", false},
+      {"SELECT 'a'x", "SELECT 'b'x", true},
+      {"SELECT 'a'", "SELECT 'a", false},
+      {"SELECT @v1 + 2 -- 3\n", "SELECT @v1 + 30 -- 3\n", true},
+      {"SELECT @v1 + 2", "SELECT @v + 2", false},
+      {"", "", true},
+  };
+  for (const auto& c : cases) {
+    const std::string known = c.known, text = c.text;
+    ScannedBatch k, scanned, matched;
+    ASSERT_TRUE(ScanBatch(known, k)) << known;
+    ASSERT_TRUE(ShapeMarksOnlyLiterals(k.shape, k.literals.size())) << known;
+    const bool scans = ScanBatch(text, scanned);
+    ASSERT_EQ(scans && scanned.shape == k.shape, c.match) << text;
+    ASSERT_EQ(MatchShape(text, k.shape, matched), c.match) << text;
+    if (c.match) EXPECT_EQ(matched.literals, scanned.literals) << text;
+  }
+  // A mark byte inside a comment is not a literal's: such a shape is never matched against.
+  const std::string commented = "SELECT 1 /* \x01" "c_ */";
+  ScannedBatch scanned;
+  ASSERT_TRUE(ScanBatch(commented, scanned));
+  EXPECT_FALSE(ShapeMarksOnlyLiterals(scanned.shape, scanned.literals.size()));
+}
+
 }  // namespace
 }  // namespace tsql::detail
