@@ -128,6 +128,13 @@ std::string EdifactRawText(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 4);
   for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x20 && b < 0x7F) {  // printable ASCII, the most of every value
+      if (b == '\'' || b == '+' || b == ':' || b == '?') out += '?';
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
     size_t start = i;
     char32_t c = NextCodePoint(text, i);
     if (c == '\r' || c == '\n') continue;
@@ -142,38 +149,74 @@ std::string EdifactRawText(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// What each ASCII character becomes in EDIFACT text of a level: itself, its
+// upper-case letter under UNOA, or 0 when the level lacks it.
+struct TEdifactAscii {
+  char to[2][128] = {};
+  TEdifactAscii() {
+    static const char* const kUnob = " !\"%&'()*+,-./:;<=>?";
+    static const char* const kUnoa = " '()+,-./:=?";
+    for (int c = 1; c < 128; ++c) {
+      const char ch = static_cast<char>(c);
+      const bool digit = ch >= '0' && ch <= '9', upper = ch >= 'A' && ch <= 'Z', lower = ch >= 'a' && ch <= 'z';
+      if (digit || upper || lower || std::strchr(kUnob, ch)) to[keUNOB][c] = ch;
+      const char up = lower ? static_cast<char>(ch - 'a' + 'A') : ch;
+      if (digit || upper || lower || std::strchr(kUnoa, ch)) to[keUNOA][c] = up;
+    }
+  }
+};
+
+// Appends one ASCII character of EDIFACT text: released when it is a separator,
+// "??" when the level lacks it.
+void AppendEdifactAscii(std::string& out, const char* to, unsigned char c) {
+  const char ch = to[c];
+  if (ch == 0) {
+    out += "??";
+    return;
+  }
+  if (ch == '\'' || ch == '+' || ch == ':' || ch == '?') out += '?';
+  out += ch;
+}
+
+}  // namespace
+
 std::string EdifactText(const Variant& value, TKodovaniEDI level) {
   if (value.isNullOrEmpty()) return {};
-  std::string raw = value.asText();
-  std::string text;
-  text.reserve(raw.size());
-  for (char c : raw)
-    if (c != '\r' && c != '\n') text += c;
-  // The Czech table first, so that Czech letters come out exactly as they always have.
-  text = TransliterateToAscii(StripDiacritics(text));
-  static const char* const kUnob = " !\"%&'()*+,-./:;<=>?";
-  static const char* const kUnoa = " '()+,-./:=?";
+  static const TEdifactAscii kAscii;
+  const char* to = kAscii.to[level == keUNOA ? keUNOA : keUNOB];
+  std::string owned;
+  const std::string* text = value.text();
+  if (!text) {
+    owned = value.asText();
+    text = &owned;
+  }
   std::string out;
-  out.reserve(text.size() + 8);
-  for (size_t i = 0; i < text.size();) {
-    char32_t c = NextCodePoint(text, i);
-    if (level == keUNOA && c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-    bool allowed = false;
+  out.reserve(text->size() + 8);
+  // Mostly plain ASCII: no letter to strip or transliterate, one table look-up each.
+  bool ascii = true;
+  for (unsigned char c : *text) ascii = ascii && c < 0x80;
+  if (ascii) {
+    for (unsigned char c : *text)
+      if (c != '\r' && c != '\n') AppendEdifactAscii(out, to, c);
+    return out;
+  }
+  std::string plain;
+  plain.reserve(text->size());
+  for (char c : *text)
+    if (c != '\r' && c != '\n') plain += c;
+  // The Czech table first, so that Czech letters come out exactly as they always have.
+  plain = TransliterateToAscii(StripDiacritics(plain));
+  for (size_t i = 0; i < plain.size();) {
+    const auto c = static_cast<unsigned char>(plain[i]);
     if (c < 0x80) {
-      char ch = static_cast<char>(c);
-      bool digit = ch >= '0' && ch <= '9', upper = ch >= 'A' && ch <= 'Z', lower = ch >= 'a' && ch <= 'z';
-      if (level == keUNOA)
-        allowed = digit || upper || (ch != 0 && std::strchr(kUnoa, ch) != nullptr);
-      else
-        allowed = digit || upper || lower || (ch != 0 && std::strchr(kUnob, ch) != nullptr);
-    }
-    if (!allowed) {
-      out += "??";
+      AppendEdifactAscii(out, to, c);
+      ++i;
       continue;
     }
-    char ch = static_cast<char>(c);
-    if (ch == '\'' || ch == '+' || ch == ':' || ch == '?') out += '?';
-    out += ch;
+    NextCodePoint(plain, i);  // nothing outside ASCII belongs to either level
+    out += "??";
   }
   return out;
 }

@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -122,32 +123,42 @@ iconv_t ConverterFromUtf8(const std::string& codePage) {
 
 std::string EncodeToCodePage(const std::string& utf8, const std::string& codePage) {
   iconv_t cd = ConverterFromUtf8(codePage);
+  // Each character's bytes in the code page, asked of iconv once per thread:
+  // a message repeats the same few letters. Keyed by the UTF-8 bytes and their count.
+  thread_local std::unordered_map<std::string, std::unordered_map<std::uint64_t, std::string>> encoded;
+  auto& known = encoded[codePage];
   std::string out;
   out.reserve(utf8.size());
   // One character at a time, so that a character the code page lacks becomes "?".
   // The files' code pages all keep ASCII as it is.
   size_t i = 0;
   while (i < utf8.size()) {
+    size_t run = i;
+    while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+    out.append(utf8, i, run - i);
+    i = run;
+    if (i >= utf8.size()) break;
     unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
     if (i + len > utf8.size()) len = utf8.size() - i;
-    char in[4];
-    std::memcpy(in, utf8.data() + i, len);
-    char buf[16];
-    char* inp = in;
-    size_t inleft = len;
-    char* outp = buf;
-    size_t outleft = sizeof buf;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1))
-      out += '?';
-    else
-      out.append(buf, outp - buf);
+    std::uint64_t key = len;
+    for (size_t k = 0; k < len; ++k) key = (key << 8) | static_cast<unsigned char>(utf8[i + k]);
+    auto [it, added] = known.try_emplace(key);
+    if (added) {
+      char in[4];
+      std::memcpy(in, utf8.data() + i, len);
+      char buf[16];
+      char* inp = in;
+      size_t inleft = len;
+      char* outp = buf;
+      size_t outleft = sizeof buf;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1))
+        it->second.assign(1, '?');
+      else
+        it->second.assign(buf, static_cast<size_t>(outp - buf));
+    }
+    out += it->second;
     i += len;
   }
   return out;

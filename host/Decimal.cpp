@@ -82,14 +82,26 @@ struct U256 {
   }
 };
 
-std::string digits(u128 v) {
-  if (v == 0) return "0";
-  std::string s;
-  while (v > 0) {
-    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-    v /= 10;
+// Room for the digits of any 128-bit magnitude (at most 39).
+constexpr size_t kMaxDigits = 40;
+
+// Writes the decimal digits of v back to front, ending just before end; returns
+// the first digit. Zero is one digit. Most amounts fit 64 bits: those take no
+// 128-bit division at all, larger ones one per nineteen digits.
+char* writeDigits(u128 v, char* end) {
+  char* p = end;
+  constexpr std::uint64_t kChunk = 10'000'000'000'000'000'000ULL;  // 10^19
+  while (v > UINT64_MAX) {
+    auto chunk = static_cast<std::uint64_t>(v % kChunk);
+    v /= kChunk;
+    for (int k = 0; k < 19; ++k, chunk /= 10) *--p = static_cast<char>('0' + chunk % 10);
   }
-  return s;
+  auto w = static_cast<std::uint64_t>(v);
+  do {
+    *--p = static_cast<char>('0' + w % 10);
+    w /= 10;
+  } while (w != 0);
+  return p;
 }
 
 }  // namespace
@@ -254,15 +266,25 @@ Decimal Decimal::normalized() const {
 
 Decimal Decimal::abs() const { return fromParts(mantissa_ < 0 ? -mantissa_ : mantissa_, scale_); }
 
-int Decimal::digitCount() const { return mantissa_ == 0 ? 0 : static_cast<int>(digits(magnitude(mantissa_)).size()); }
+int Decimal::digitCount() const {
+  if (mantissa_ == 0) return 0;
+  char buf[kMaxDigits];
+  return static_cast<int>(buf + kMaxDigits - writeDigits(magnitude(mantissa_), buf + kMaxDigits));
+}
 
 std::string Decimal::toString() const {
-  std::string s = digits(magnitude(mantissa_));
-  if (scale_ > 0) {
-    if (static_cast<int>(s.size()) <= scale_) s.insert(0, static_cast<size_t>(scale_ - static_cast<int>(s.size()) + 1), '0');
-    s.insert(s.size() - static_cast<size_t>(scale_), ".");
-  }
-  if (mantissa_ < 0) s.insert(0, "-");
+  char buf[kMaxDigits];
+  const char* first = writeDigits(magnitude(mantissa_), buf + kMaxDigits);
+  const auto count = static_cast<size_t>(buf + kMaxDigits - first);
+  const size_t scale = scale_ > 0 ? static_cast<size_t>(scale_) : 0;
+  // Zeros in front when the digits do not reach the point: 5 at scale 3 is 0.005.
+  const size_t zeros = count <= scale ? scale - count + 1 : 0;
+  std::string s;
+  s.reserve(1 + zeros + count + 1);
+  if (mantissa_ < 0) s += '-';
+  s.append(zeros, '0');
+  s.append(first, count);
+  if (scale > 0) s.insert(s.size() - scale, 1, '.');
   return s;
 }
 

@@ -14,6 +14,17 @@ TEST(PomFunkPlg, EncodingsReplaceWhatTheyCannotHold) {
   EXPECT_EQ(EncodeToCodePage("a中b", "WINDOWS-1250"), "a?b");
   EXPECT_EQ(EncodeToCodePage("Łódź", "ISO-8859-2"), "\xA3\xF3" "d\xBC");
   EXPECT_EQ(EncodeToAscii("Dodávka 中 ok"), "Dod?vka ? ok");
+  // The same letter in one code page after another, each as that code page has it.
+  struct Case {
+    const char* text;
+    const char* codePage;
+    const char* bytes;
+  } cases[] = {
+      {"ř ý", "WINDOWS-1250", "\xF8 \xFD"}, {"ř ý", "ISO-8859-1", "? \xFD"},
+      {"ř ý", "ISO-8859-2", "\xF8 \xFD"},   {"ř ý", "ASCII", "? ?"},
+      {"ř ý", "WINDOWS-1250", "\xF8 \xFD"}, {"ab\xC5", "WINDOWS-1250", "ab?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EncodeToCodePage(c.text, c.codePage), c.bytes) << c.text << " " << c.codePage;
   EXPECT_THROW(EncodeToCodePage("x", "NO-SUCH-CODEPAGE"), EPlgError);
 }
 

@@ -95,6 +95,9 @@ TEST(PomFunk, EdifactTextReleasesSeparatorsAndEscapesForeignCharacters) {
       {"a#b", keUNOB, "a??b"},
       {"it's", keUNOB, "it?'s"},
       {"ab\r\ncd", keUNOB, "abcd"},
+      {"č\r\nd", keUNOB, "cd"},
+      {"ab+c:d", keUNOA, "AB?+C?:D"},
+      {"a\x7F" "b", keUNOB, "a??b"},
       // letters outside the Czech table get their ASCII form; "??" only without one
       {"Óda ß", keUNOB, "Oda ss"},
       {"Mutter für Müller-Straße, Łódź, señor", keUNOB, "Mutter fur Muller-Strasse, Lodz, senor"},

@@ -30,6 +30,9 @@ TEST(CodePageFit, KeepsStripsOrReplaces) {
       {"中 x", "ISO-8859-1", "?? x"},
       {"‘A’", "ASCII", "?'A?'"},  // an ASCII form that is a separator is released
       {"plain text 'A+B'", "ASCII", "plain text 'A+B'"},
+      {"a\xFF" "b", "ISO-8859-1", "a??b"},  // bytes that are no UTF-8 have no form at all
+      {"ab\xC3", "ISO-8859-1", "ab??"},
+      {"\xC0\x80", "ISO-8859-1", "????"},  // two bytes, neither of them UTF-8
       {"", "ISO-8859-1", ""},
   };
   for (const FitCase& c : cases) EXPECT_EQ(FitToCodePage(c.text, c.codePage), c.expected) << c.text << " " << c.codePage;

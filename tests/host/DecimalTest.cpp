@@ -1,6 +1,9 @@
 // Exact decimals and the VARIANT round trip of host values.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "host/Decimal.h"
 #include "host/Text.h"
 #include "host/Variant.h"
@@ -81,6 +84,50 @@ TEST(Decimal, RoundsLeftOfThePoint) {
   for (const auto& c : cases)
     EXPECT_EQ(Decimal::parseOrThrow(c.value).roundDigits(c.places, c.cut).normalized().toString(), c.expected)
         << c.value << " at " << c.places;
+}
+
+// Mantissas around the 64-bit limit and up to the 128-bit one, printed with and
+// without a point, and how many digits each has.
+TEST(Decimal, PrintsEveryMagnitude) {
+  const __int128 u64max = static_cast<__int128>(UINT64_MAX);
+  const __int128 e19 = static_cast<__int128>(10'000'000'000'000'000'000ULL);
+  const __int128 e38 = e19 * e19;
+  const __int128 i128max = static_cast<__int128>((~static_cast<unsigned __int128>(0)) >> 1);
+  const std::string nines38(38, '9');
+  struct Case {
+    __int128 mantissa;
+    int scale;
+    std::string expected;
+    int digits;
+  };
+  const Case cases[] = {
+      {0, 0, "0", 0},
+      {0, 2, "0.00", 0},
+      {9, 0, "9", 1},
+      {10, 0, "10", 2},
+      {-10, 1, "-1.0", 2},
+      {5, 1, "0.5", 1},
+      {-5, 3, "-0.005", 1},
+      {123, 3, "0.123", 3},
+      {u64max, 0, "18446744073709551615", 20},
+      {-u64max, 20, "-0.18446744073709551615", 20},
+      {u64max + 1, 0, "18446744073709551616", 20},
+      {-(u64max + 1), 4, "-1844674407370955.1616", 20},
+      {e19, 0, "10000000000000000000", 20},
+      {e19, 19, "1.0000000000000000000", 20},
+      {e19 * 10 + 7, 0, "100000000000000000007", 21},
+      {e19 * e19 / 10 + 5, 0, "10000000000000000000000000000000000005", 38},
+      {e38 - 1, 0, nines38, 38},
+      {-(e38 - 1), 38, "-0." + nines38, 38},
+      {e38, 0, "100000000000000000000000000000000000000", 39},
+      {i128max, 0, "170141183460469231731687303715884105727", 39},
+      {-i128max, 10, "-17014118346046923173168730371.5884105727", 39},
+  };
+  for (const auto& c : cases) {
+    const Decimal d = Decimal::fromParts(c.mantissa, c.scale);
+    EXPECT_EQ(d.toString(), c.expected);
+    EXPECT_EQ(d.digitCount(), c.digits) << c.expected;
+  }
 }
 
 TEST(Variant, RoundTripsThroughComVariant) {
