@@ -80,13 +80,21 @@ std::string StripDiacritics(const std::string& text) {
   return out;
 }
 
-namespace {
-
-bool IsAscii(std::string_view text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
+bool IsAsciiText(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {  // eight bytes at a time: no top bit set in any
+    std::uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
   return true;
 }
+
+namespace {
 
 // One transform per thread: ICU transliterators are not meant to be shared
 // between threads, and building one costs far more than using it.
@@ -107,7 +115,7 @@ const icu::Transliterator* AsciiTransliterator() {
 }  // namespace
 
 std::string TransliterateToAscii(const std::string& text) {
-  if (IsAscii(text)) return text;
+  if (IsAsciiText(text)) return text;
   const icu::Transliterator* t = AsciiTransliterator();
   if (!t) return text;  // without ICU's data every such character keeps its fallback
   // The same names and addresses come in every document of a buyer, and ICU's rules
@@ -168,16 +176,18 @@ struct TEdifactAscii {
   }
 };
 
-// Appends one ASCII character of EDIFACT text: released when it is a separator,
-// "??" when the level lacks it.
-void AppendEdifactAscii(std::string& out, const char* to, unsigned char c) {
+// Writes one ASCII character of EDIFACT text at o: released when it is a
+// separator, "??" when the level lacks it; returns the position after it.
+inline char* PutEdifactAscii(char* o, const char* to, unsigned char c) {
   const char ch = to[c];
   if (ch == 0) {
-    out += "??";
-    return;
+    *o++ = '?';
+    *o++ = '?';
+    return o;
   }
-  if (ch == '\'' || ch == '+' || ch == ':' || ch == '?') out += '?';
-  out += ch;
+  if (ch == '\'' || ch == '+' || ch == ':' || ch == '?') *o++ = '?';
+  *o++ = ch;
+  return o;
 }
 
 }  // namespace
@@ -192,32 +202,34 @@ std::string EdifactText(const Variant& value, TKodovaniEDI level) {
     owned = value.asText();
     text = &owned;
   }
-  std::string out;
-  out.reserve(text->size() + 8);
-  // Mostly plain ASCII: no letter to strip or transliterate, one table look-up each.
-  bool ascii = true;
-  for (unsigned char c : *text) ascii = ascii && c < 0x80;
-  if (ascii) {
-    for (unsigned char c : *text)
-      if (c != '\r' && c != '\n') AppendEdifactAscii(out, to, c);
-    return out;
-  }
   std::string plain;
-  plain.reserve(text->size());
-  for (char c : *text)
-    if (c != '\r' && c != '\n') plain += c;
-  // The Czech table first, so that Czech letters come out exactly as they always have.
-  plain = TransliterateToAscii(StripDiacritics(plain));
-  for (size_t i = 0; i < plain.size();) {
-    const auto c = static_cast<unsigned char>(plain[i]);
-    if (c < 0x80) {
-      AppendEdifactAscii(out, to, c);
-      ++i;
+  // Mostly plain ASCII: no letter to strip or transliterate.
+  if (!IsAsciiText(*text)) {
+    plain.reserve(text->size());
+    for (char c : *text)
+      if (c != '\r' && c != '\n') plain += c;
+    // The Czech table first, so that Czech letters come out exactly as they always have.
+    plain = TransliterateToAscii(StripDiacritics(plain));
+    text = &plain;
+  }
+  // Every character gives at most two: "??" or a released separator.
+  std::string out(2 * text->size(), '\0');
+  char* o = out.data();
+  for (size_t i = 0; i < text->size();) {
+    const auto c = static_cast<unsigned char>((*text)[i]);
+    if (c >= 0x80) {
+      NextCodePoint(*text, i);  // nothing outside ASCII belongs to either level
+      *o++ = '?';
+      *o++ = '?';
       continue;
     }
-    NextCodePoint(plain, i);  // nothing outside ASCII belongs to either level
-    out += "??";
+    ++i;
+    // Line breaks of the value itself are dropped; any left after
+    // transliterating are characters like any other.
+    if ((c == '\r' || c == '\n') && text != &plain) continue;
+    o = PutEdifactAscii(o, to, c);
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 

@@ -42,6 +42,8 @@ std::string WholeNumberText(const Variant& value);
 long long WholeNumber(const Variant& value);
 
 // --- EDIFACT ------------------------------------------------------------------
+// True when every byte of the text is ASCII.
+bool IsAsciiText(std::string_view text);
 // Czech accented letters replaced by their plain letters; everything else kept.
 std::string StripDiacritics(const std::string& text);
 // ASCII forms of letters and signs outside ASCII (ICU's Latin-ASCII transform,

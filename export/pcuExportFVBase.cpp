@@ -197,14 +197,20 @@ void TExportEDI::ReadOutputFlags(TExportDocument& d) {
 }
 
 std::string TExportEDI::JoinMessage(const std::vector<std::string>& lines, bool odstranitCRLF) {
+  size_t size = 0;
+  for (const auto& line : lines) size += line.size() + 2;
   std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  if (!odstranitCRLF) return text;
-  std::string one;
-  one.reserve(text.size());
-  for (char c : text)
-    if (c != '\r' && c != '\n') one += c;
-  return one;
+  text.reserve(size);
+  for (const auto& line : lines) {
+    if (!odstranitCRLF) {
+      text += line;
+      text += "\r\n";
+      continue;
+    }
+    for (char c : line)
+      if (c != '\r' && c != '\n') text += c;
+  }
+  return text;
 }
 
 void TExportEDI::WriteExportFile(TExportDocument& d) {

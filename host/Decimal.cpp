@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "host/com/ComTypes.h"
@@ -277,14 +278,25 @@ std::string Decimal::toString() const {
   const char* first = writeDigits(magnitude(mantissa_), buf + kMaxDigits);
   const auto count = static_cast<size_t>(buf + kMaxDigits - first);
   const size_t scale = scale_ > 0 ? static_cast<size_t>(scale_) : 0;
-  // Zeros in front when the digits do not reach the point: 5 at scale 3 is 0.005.
-  const size_t zeros = count <= scale ? scale - count + 1 : 0;
-  std::string s;
-  s.reserve(1 + zeros + count + 1);
-  if (mantissa_ < 0) s += '-';
-  s.append(zeros, '0');
-  s.append(first, count);
-  if (scale > 0) s.insert(s.size() - scale, 1, '.');
+  const bool negative = mantissa_ < 0;
+  if (scale == 0) {
+    std::string s(negative + count, '-');
+    std::memcpy(s.data() + negative, first, count);
+    return s;
+  }
+  if (count > scale) {  // 12345 at scale 2: 123.45
+    std::string s(negative + count + 1, '-');
+    char* o = s.data() + negative;
+    std::memcpy(o, first, count - scale);
+    o[count - scale] = '.';
+    std::memcpy(o + count - scale + 1, first + count - scale, scale);
+    return s;
+  }
+  // The digits do not reach the point: 5 at scale 3 is 0.005.
+  std::string s(negative + 2 + scale, '0');
+  if (negative) s[0] = '-';
+  s[negative + 1] = '.';
+  std::memcpy(s.data() + s.size() - count, first, count);
   return s;
 }
 

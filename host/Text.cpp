@@ -171,9 +171,16 @@ std::string BstrToUtf8(BSTR b) {
 }
 
 Bstr::Bstr(std::string_view utf8) {
-  Scratch<char16_t, 256> buf(utf8.size());
-  const size_t n = widen(utf8, buf.data());
-  b_ = SysAllocStringLen(buf.data(), static_cast<std::uint32_t>(n));
+  // Widened in place: room for a unit per byte, then the length of what was
+  // written, laid out as the allocation lays it out (length in bytes before the
+  // characters, a NUL after them).
+  b_ = SysAllocStringByteLen(nullptr, static_cast<std::uint32_t>(utf8.size() * sizeof(OLECHAR)));
+  if (!b_) return;
+  const size_t n = widen(utf8, b_);
+  if (n == utf8.size()) return;
+  const auto bytes = static_cast<std::uint32_t>(n * sizeof(OLECHAR));
+  std::memcpy(reinterpret_cast<char*>(b_) - sizeof bytes, &bytes, sizeof bytes);
+  b_[n] = 0;
 }
 
 BstrArg::BstrArg(std::string_view utf8) {

@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "host/Text.h"
 
@@ -15,6 +20,32 @@ char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 
 unsigned folded(char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; }
 unsigned unit(char c) { return static_cast<unsigned char>(c); }
 unsigned unit(unsigned u) { return u; }
+
+// How many leading characters of c the name has exactly, counted in whole
+// runs of eight (at most c.size() - c.size() % 8); name has c.size() units.
+size_t sameRun(const std::string& c, const char* name) {
+  size_t k = 0;
+  for (; k + 8 <= c.size(); k += 8)
+    if (std::memcmp(c.data() + k, name + k, 8) != 0) break;
+  return k;
+}
+
+size_t sameRun(const std::string& c, const char16_t* name) {
+  size_t k = 0;
+#ifdef __SSE2__
+  // Column bytes widened to units, compared with the name's units.
+  const __m128i zero = _mm_setzero_si128();
+  for (; k + 8 <= c.size(); k += 8) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.data() + k));
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + k));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_unpacklo_epi8(bytes, zero), units)) != 0xFFFF) break;
+  }
+#else
+  (void)c;
+  (void)name;
+#endif
+  return k;
+}
 
 HRESULT fail(HRESULT hr, const std::string& message) {
   const std::u16string text = Utf8ToUtf16(message);
@@ -104,7 +135,9 @@ int SimQuery::columnIndex(std::basic_string_view<Char> name) const {
   if (name.size() + 1 >= lengthStart_.size()) return -1;
   for (std::uint32_t at = lengthStart_[name.size()]; at < lengthStart_[name.size() + 1]; ++at) {
     const std::string& c = rows_.columns[byLength_[at]];
-    size_t k = 0;
+    // The plug-in mostly asks in the column's own case: equal runs of eight are
+    // passed at once, folding starts where they differ.
+    size_t k = sameRun(c, name.data());
     while (k < c.size() && unit(folded(c[k])) == unit(folded(name[k]))) ++k;
     if (k == c.size()) return static_cast<int>(byLength_[at]);
   }
@@ -113,8 +146,17 @@ int SimQuery::columnIndex(std::basic_string_view<Char> name) const {
 
 int SimQuery::columnIndex(BSTR name) const {
   const std::u16string_view units(name ? name : u"", SysStringLen(name));
-  for (char16_t u : units)
-    if (u >= 0x80) return columnIndex(BstrToUtf8(name));
+  size_t k = 0;
+#ifdef __SSE2__
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; k + 8 <= units.size(); k += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units.data() + k));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) break;
+  }
+#endif
+  for (; k < units.size(); ++k)
+    if (units[k] >= 0x80) return columnIndex(BstrToUtf8(name));
   return columnIndex(units);
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 #include "host/Text.h"
 #include "simhost/ConsoleText.h"
@@ -147,7 +148,8 @@ HRESULT SimVodovi::OpenQuery(BSTR sql, IHeQuery** query) {
   const std::string text = BstrToUtf8(sql);
   if (recordBatches_) batches_.push_back(text);
   if (!execute(text, result)) return E_FAIL;
-  *query = SimQuery::Create(result.lastResult.value_or(tsql::ResultSet{})).detach();
+  // The rows move into the cursor: a result can hold thousands of values.
+  *query = SimQuery::Create(result.lastResult ? std::move(*result.lastResult) : tsql::ResultSet{}).detach();
   return S_OK;
 }
 
@@ -388,7 +390,7 @@ HRESULT SimVodovi::BrowseCursor(IHeQuery** cursor) {
   if (table.empty()) return fail(E_FAIL, "Přehled " + std::to_string(settings_.browseNumber) + " není znám.");
   tsql::BatchResult result;
   if (!execute("SELECT * FROM " + table, result)) return E_FAIL;
-  ComPtr<IHeQuery> rows = SimQuery::Create(result.lastResult.value_or(tsql::ResultSet{}));
+  ComPtr<IHeQuery> rows = SimQuery::Create(result.lastResult ? std::move(*result.lastResult) : tsql::ResultSet{});
   auto* browse = static_cast<SimQuery*>(rows.get());
   if (!settings_.currentRecordKey.isNullOrEmpty()) browse->Locate("ID", settings_.currentRecordKey.asText());
   // The cursor is the browse: moving it moves the browse's current row.

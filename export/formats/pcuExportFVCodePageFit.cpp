@@ -133,12 +133,14 @@ std::string Fit(const std::string& text, const std::string& codePage, TFitTarget
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < composed.size();) {
+    size_t run = i;  // ASCII the code page holds goes over as a whole run
+    while (run < composed.size() && static_cast<unsigned char>(composed[run]) < 0x80 &&
+           probe.HoldsAscii(static_cast<unsigned char>(composed[run])))
+      ++run;
+    out.append(composed, i, run - i);
+    i = run;
+    if (i >= composed.size()) break;
     const auto lead = static_cast<unsigned char>(composed[i]);
-    if (lead < 0x80 && probe.HoldsAscii(lead)) {
-      out += static_cast<char>(lead);
-      ++i;
-      continue;
-    }
     size_t n = std::min(SequenceLength(lead), composed.size() - i);
     const std::string_view character(composed.data() + i, n);
     i += n;
@@ -161,8 +163,6 @@ std::string Fit(const std::string& text, const std::string& codePage, TFitTarget
 }  // namespace
 
 std::string FitToCodePage(const std::string& text, const std::string& codePage, TFitTarget target) {
-  bool ascii = true;
-  for (unsigned char c : text) ascii = ascii && c < 0x80;
-  if (ascii) return text;
+  if (IsAsciiText(text)) return text;
   return Fit(text, codePage, target);
 }

@@ -167,6 +167,9 @@ inline constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 
 // plug-in both call these, so a BSTR allocated by one side is freed by the other.
 VODOVI_COM_API BSTR SysAllocString(const OLECHAR* text);
 VODOVI_COM_API BSTR SysAllocStringLen(const OLECHAR* text, std::uint32_t length);
+// `length` bytes copied as they are; with null `bytes` the content is left
+// unset for the caller to fill (the NUL after it is set either way).
+VODOVI_COM_API BSTR SysAllocStringByteLen(const char* bytes, std::uint32_t length);
 VODOVI_COM_API void SysFreeString(BSTR text);
 VODOVI_COM_API std::uint32_t SysStringLen(BSTR text);
 

@@ -32,6 +32,16 @@ BSTR SysAllocStringLen(const OLECHAR* text, std::uint32_t length) {
   return chars;
 }
 
+BSTR SysAllocStringByteLen(const char* bytes, std::uint32_t length) {
+  auto* block = static_cast<char*>(std::malloc(sizeof(std::uint32_t) + length + sizeof(OLECHAR)));
+  if (!block) return nullptr;
+  std::memcpy(block, &length, sizeof length);
+  char* chars = block + sizeof(std::uint32_t);
+  if (bytes) std::memcpy(chars, bytes, length);
+  std::memset(chars + length, 0, sizeof(OLECHAR));
+  return reinterpret_cast<BSTR>(chars);
+}
+
 BSTR SysAllocString(const OLECHAR* text) {
   if (!text) return nullptr;
   return SysAllocStringLen(text, length16(text));

@@ -154,6 +154,15 @@ TEST(Bstr, CarriesUtf16WithLengthPrefix) {
   Bstr b("Příliš žluťoučký");
   EXPECT_EQ(SysStringLen(b.get()), 16u);
   EXPECT_EQ(b.utf8(), "Příliš žluťoučký");
+  // Bytes as they are, NUL after them; without bytes, room left to fill.
+  BSTR copied = SysAllocStringByteLen(reinterpret_cast<const char*>(u"ab"), 4);
+  EXPECT_EQ(SysStringLen(copied), 2u);
+  EXPECT_EQ(std::u16string(copied, 3), std::u16string(u"ab\0", 3));
+  SysFreeString(copied);
+  BSTR room = SysAllocStringByteLen(nullptr, 6);
+  EXPECT_EQ(SysStringLen(room), 3u);
+  EXPECT_EQ(room[3], u'\0');
+  SysFreeString(room);
 }
 
 }  // namespace

@@ -113,8 +113,9 @@ TEST(Text, LongTextsOfLettersOnly) {
   EXPECT_EQ(Utf8ToUtf16(std::string(1000, '\xFF')), std::u16string(1000, u'\uFFFD'));
 }
 
-// A BSTR passed as an argument reads as any other BSTR: its length, its
-// characters and the NUL after them, short (laid out in place) or long.
+// A BSTR passed as an argument, and one the text is widened into, read as any
+// other BSTR: its length, its characters and the NUL after them, short (laid
+// out in place) or long, ASCII or with letters that take fewer units than bytes.
 TEST(Text, ArgumentBstrsReadAsAllocatedOnes) {
   std::string letters;
   std::u16string letters16;
@@ -142,6 +143,10 @@ TEST(Text, ArgumentBstrsReadAsAllocatedOnes) {
     ASSERT_EQ(SysStringLen(b.get()), c.utf16.size()) << c.name;
     EXPECT_EQ(std::u16string(b.get(), c.utf16.size()), c.utf16) << c.name;
     EXPECT_EQ(b.get()[c.utf16.size()], u'\0') << c.name;
+    const Bstr owned(c.utf8);  // widened into its own block, then cut to the units written
+    ASSERT_EQ(SysStringLen(owned.get()), c.utf16.size()) << c.name;
+    EXPECT_EQ(std::u16string(owned.get(), c.utf16.size()), c.utf16) << c.name;
+    EXPECT_EQ(owned.get()[c.utf16.size()], u'\0') << c.name;
   }
 }
 

@@ -88,9 +88,12 @@ TEST(SimQuery, MissingColumnsFailWithTheColumnNamedAndFindColumnTellsPresence) {
 
 TEST(SimQuery, ColumnNamesMatchInAnyCaseAndTheFirstOfEqualNamesWins) {
   tsql::ResultSet rs;
-  rs.columns = {"ID", "Nazev", "id", "NAZEV_2", "Popis", "Částka"};
-  rs.types = {"int", "nvarchar(40)", "int", "nvarchar(40)", "nvarchar(40)", "int"};
-  rs.rows.push_back({Variant(1), Variant("a"), Variant(2), Variant("b"), Variant("c"), Variant(5)});
+  // DodAAx and DodBAx: same length, differing inside; long names are compared
+  // in runs of eight letters, the case folded from the first run that differs.
+  rs.columns = {"ID", "Nazev", "id", "NAZEV_2", "Popis", "Částka", "DodAAx", "DodBAx", "UdajOZapisuDoObchRejBrowse"};
+  rs.types = {"int", "nvarchar(40)", "int", "nvarchar(40)", "nvarchar(40)", "int", "int", "int", "int"};
+  rs.rows.push_back({Variant(1), Variant("a"), Variant(2), Variant("b"), Variant("c"), Variant(5), Variant(6),
+                     Variant(7), Variant(8)});
   HeQuery q(SimQuery::Create(rs));
   const struct {
     const char* asked;
@@ -99,6 +102,9 @@ TEST(SimQuery, ColumnNamesMatchInAnyCaseAndTheFirstOfEqualNamesWins) {
       {"ID", "1"},      {"id", "1"},    {"iD", "1"},      {"nazev", "a"}, {"NAZEV", "a"},
       {"nazev_2", "b"}, {"POPIS", "c"}, {"Nazev_", nullptr}, {"Naze", nullptr}, {"", nullptr},
       {"ID ", nullptr},  {"Částka", "5"}, {"ČáSTKA", "5"}, {"Částk", nullptr},
+      {"dodbax", "7"},  {"DODAAX", "6"}, {"DodCAx", nullptr}, {"DodAAy", nullptr},
+      {"UdajOZapisuDoObchRejBrowse", "8"}, {"udajozapisudoobchrejbrowse", "8"}, {"UdajOZapisuDoObchRejBrowsE", "8"},
+      {"UdajOZapisuDoObchRejBrowsx", nullptr}, {"UdajOZapisuDoObchRejBrowsé", nullptr},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(q.FindColumn(c.asked), c.value != nullptr) << c.asked;
