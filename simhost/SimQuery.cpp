@@ -21,30 +21,29 @@ unsigned folded(char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : 
 unsigned unit(char c) { return static_cast<unsigned char>(c); }
 unsigned unit(unsigned u) { return u; }
 
-// How many leading characters of c the name has exactly, counted in whole
-// runs of eight (at most c.size() - c.size() % 8); name has c.size() units.
-size_t sameRun(const std::string& c, const char* name) {
-  size_t k = 0;
-  for (; k + 8 <= c.size(); k += 8)
-    if (std::memcmp(c.data() + k, name + k, 8) != 0) break;
-  return k;
-}
+// True when the name (of c.size() units) is c exactly, unit for byte.
+bool sameExactly(const std::string& c, const char* name) { return std::memcmp(c.data(), name, c.size()) == 0; }
 
-size_t sameRun(const std::string& c, const char16_t* name) {
-  size_t k = 0;
+bool sameExactly(const std::string& c, const char16_t* name) {
+  const size_t n = c.size();
 #ifdef __SSE2__
-  // Column bytes widened to units, compared with the name's units.
-  const __m128i zero = _mm_setzero_si128();
-  for (; k + 8 <= c.size(); k += 8) {
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.data() + k));
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + k));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_unpacklo_epi8(bytes, zero), units)) != 0xFFFF) break;
+  if (n >= 8) {
+    // Column bytes widened to units, compared with the name's units eight at a
+    // time; the last eight overlap the run before them when n is no multiple of 8.
+    const __m128i zero = _mm_setzero_si128();
+    auto same8 = [&](size_t k) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.data() + k));
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + k));
+      return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_unpacklo_epi8(bytes, zero), units)) == 0xFFFF;
+    };
+    for (size_t k = 0; k + 8 <= n; k += 8)
+      if (!same8(k)) return false;
+    return n % 8 == 0 || same8(n - 8);
   }
-#else
-  (void)c;
-  (void)name;
 #endif
-  return k;
+  for (size_t k = 0; k < n; ++k)
+    if (static_cast<unsigned char>(c[k]) != name[k]) return false;
+  return true;
 }
 
 HRESULT fail(HRESULT hr, const std::string& message) {
@@ -135,9 +134,10 @@ int SimQuery::columnIndex(std::basic_string_view<Char> name) const {
   if (name.size() + 1 >= lengthStart_.size()) return -1;
   for (std::uint32_t at = lengthStart_[name.size()]; at < lengthStart_[name.size() + 1]; ++at) {
     const std::string& c = rows_.columns[byLength_[at]];
-    // The plug-in mostly asks in the column's own case: equal runs of eight are
-    // passed at once, folding starts where they differ.
-    size_t k = sameRun(c, name.data());
+    // The plug-in mostly asks in the column's own case: that is checked whole
+    // first, letter by letter folding only when it fails.
+    if (sameExactly(c, name.data())) return static_cast<int>(byLength_[at]);
+    size_t k = 0;
     while (k < c.size() && unit(folded(c[k])) == unit(folded(name[k]))) ++k;
     if (k == c.size()) return static_cast<int>(byLength_[at]);
   }

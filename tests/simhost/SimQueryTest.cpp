@@ -89,7 +89,7 @@ TEST(SimQuery, MissingColumnsFailWithTheColumnNamedAndFindColumnTellsPresence) {
 TEST(SimQuery, ColumnNamesMatchInAnyCaseAndTheFirstOfEqualNamesWins) {
   tsql::ResultSet rs;
   // DodAAx and DodBAx: same length, differing inside; long names are compared
-  // in runs of eight letters, the case folded from the first run that differs.
+  // eight letters at a time, the last eight overlapping, before the case is folded.
   rs.columns = {"ID", "Nazev", "id", "NAZEV_2", "Popis", "Částka", "DodAAx", "DodBAx", "UdajOZapisuDoObchRejBrowse"};
   rs.types = {"int", "nvarchar(40)", "int", "nvarchar(40)", "nvarchar(40)", "int", "int", "int", "int"};
   rs.rows.push_back({Variant(1), Variant("a"), Variant(2), Variant("b"), Variant("c"), Variant(5), Variant(6),
