@@ -4,6 +4,7 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -59,23 +60,28 @@ std::string StripDiacritics(const std::string& text) {
               {U'í', 'i'}, {U'ú', 'u'}, {U'ý', 'y'}, {U'Č', 'C'}, {U'č', 'c'}, {U'Ď', 'D'}, {U'ď', 'd'},
               {U'Ě', 'E'}, {U'ě', 'e'}, {U'Ň', 'N'}, {U'ň', 'n'}, {U'Ř', 'R'}, {U'ř', 'r'}, {U'Š', 'S'},
               {U'š', 's'}, {U'Ť', 'T'}, {U'ť', 't'}, {U'Ů', 'U'}, {U'ů', 'u'}, {U'Ž', 'Z'}, {U'ž', 'z'}};
+  // Every letter of the table lies in U+00C0..U+017F: one look-up by code point.
+  constexpr char32_t kFirst = 0xC0, kLast = 0x17F;
+  static const auto kPlain = [] {
+    std::array<char, kLast - kFirst + 1> plain{};
+    for (const auto& m : kMap) plain[m.from - kFirst] = m.to;
+    return plain;
+  }();
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {  // no ASCII character is in the table
-      out += text[i++];
-      continue;
-    }
+    size_t run = i;  // no ASCII character is in the table
+    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+    out.append(text, i, run - i);
+    i = run;
+    if (i >= text.size()) break;
     size_t start = i;
     char32_t cp = NextCodePoint(text, i);
-    bool mapped = false;
-    for (const auto& m : kMap)
-      if (m.from == cp) {
-        out += m.to;
-        mapped = true;
-        break;
-      }
-    if (!mapped) out.append(text, start, i - start);
+    const char plain = cp >= kFirst && cp <= kLast ? kPlain[cp - kFirst] : 0;
+    if (plain != 0)
+      out += plain;
+    else
+      out.append(text, start, i - start);
   }
   return out;
 }
@@ -162,40 +168,37 @@ namespace {
 // What each ASCII character becomes in EDIFACT text of a level: itself, its
 // upper-case letter under UNOA, or 0 when the level lacks it.
 struct TEdifactAscii {
-  char to[2][128] = {};
+  // Per level and character: the one or two characters written, and how many.
+  struct Out {
+    char text[2];
+    unsigned char size;
+  };
+  Out to[2][128] = {};
   TEdifactAscii() {
     static const char* const kUnob = " !\"%&'()*+,-./:;<=>?";
     static const char* const kUnoa = " '()+,-./:=?";
-    for (int c = 1; c < 128; ++c) {
+    for (int c = 0; c < 128; ++c) {
       const char ch = static_cast<char>(c);
       const bool digit = ch >= '0' && ch <= '9', upper = ch >= 'A' && ch <= 'Z', lower = ch >= 'a' && ch <= 'z';
-      if (digit || upper || lower || std::strchr(kUnob, ch)) to[keUNOB][c] = ch;
       const char up = lower ? static_cast<char>(ch - 'a' + 'A') : ch;
-      if (digit || upper || lower || std::strchr(kUnoa, ch)) to[keUNOA][c] = up;
+      to[keUNOB][c] = Written(ch, c != 0 && (digit || upper || lower || std::strchr(kUnob, ch)));
+      to[keUNOA][c] = Written(up, c != 0 && (digit || upper || lower || std::strchr(kUnoa, ch)));
     }
   }
-};
-
-// Writes one ASCII character of EDIFACT text at o: released when it is a
-// separator, "??" when the level lacks it; returns the position after it.
-inline char* PutEdifactAscii(char* o, const char* to, unsigned char c) {
-  const char ch = to[c];
-  if (ch == 0) {
-    *o++ = '?';
-    *o++ = '?';
-    return o;
+  // A separator is released with "?"; a character the level lacks is "??".
+  static Out Written(char ch, bool allowed) {
+    if (!allowed) return {{'?', '?'}, 2};
+    if (ch == '\'' || ch == '+' || ch == ':' || ch == '?') return {{'?', ch}, 2};
+    return {{ch, 0}, 1};
   }
-  if (ch == '\'' || ch == '+' || ch == ':' || ch == '?') *o++ = '?';
-  *o++ = ch;
-  return o;
-}
+};
 
 }  // namespace
 
 std::string EdifactText(const Variant& value, TKodovaniEDI level) {
   if (value.isNullOrEmpty()) return {};
   static const TEdifactAscii kAscii;
-  const char* to = kAscii.to[level == keUNOA ? keUNOA : keUNOB];
+  const TEdifactAscii::Out* to = kAscii.to[level == keUNOA ? keUNOA : keUNOB];
   std::string owned;
   const std::string* text = value.text();
   if (!text) {
@@ -227,7 +230,10 @@ std::string EdifactText(const Variant& value, TKodovaniEDI level) {
     // Line breaks of the value itself are dropped; any left after
     // transliterating are characters like any other.
     if ((c == '\r' || c == '\n') && text != &plain) continue;
-    o = PutEdifactAscii(o, to, c);
+    // Both characters are written (the buffer has room), the count kept.
+    o[0] = to[c].text[0];
+    o[1] = to[c].text[1];
+    o += to[c].size;
   }
   out.resize(static_cast<size_t>(o - out.data()));
   return out;
