@@ -3,6 +3,7 @@
 // wrapping around; products and quotients are formed in wider arithmetic first.
 #include "host/Decimal.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,12 +19,17 @@ constexpr int kMaxPow10 = 38;  // 10^38 still fits a signed 128-bit integer
 
 [[noreturn]] void overflow() { throw std::overflow_error("decimal number out of range"); }
 
-// 10^n for 0 <= n <= 38.
+// 10^n for 0 <= n <= 38, from a table: parsing and scaling ask for them all the time.
+constexpr auto kPow10 = [] {
+  std::array<__int128, kMaxPow10 + 1> p{};
+  p[0] = 1;
+  for (int i = 1; i <= kMaxPow10; ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
 __int128 pow10(int n) {
   if (n < 0 || n > kMaxPow10) overflow();
-  __int128 r = 1;
-  for (int i = 0; i < n; ++i) r *= 10;
-  return r;
+  return kPow10[static_cast<size_t>(n)];
 }
 
 // v * 10^n, or false when that does not fit.
