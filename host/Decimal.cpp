@@ -139,10 +139,23 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
   int scale = 0, count = 0;
   bool dot = false, any = false, cut = false;
   int firstCut = 0;
+  // The first 18 significant digits are gathered in 64 bits, which most numbers
+  // never outgrow; from then on in the full width.
+  constexpr int kNarrowDigits = 18;
+  std::uint64_t narrow = 0;
+  bool wide = false;
   for (; i < n; ++i) {
     char c = text[i];
-    if (c >= '0' && c <= '9') {
+    if (c >= '0' && c <= '9' && !wide) {
       any = true;
+      narrow = narrow * 10 + static_cast<unsigned>(c - '0');
+      if (narrow != 0) ++count;
+      if (dot) ++scale;
+      if (count >= kNarrowDigits) {
+        m = static_cast<__int128>(narrow);
+        wide = true;
+      }
+    } else if (c >= '0' && c <= '9') {
       if (count >= kMaxPow10) {
         // Digits beyond 38 significant ones: past the point they are rounded away,
         // before it the number is out of range.
@@ -160,6 +173,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
       break;
     }
   }
+  if (!wide) m = static_cast<__int128>(narrow);
   if (!any) return std::nullopt;
   if (cut && firstCut >= 5) ++m;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {

@@ -87,7 +87,7 @@ TEST(Decimal, RoundsLeftOfThePoint) {
 }
 
 // Mantissas around the 64-bit limit and up to the 128-bit one, printed with and
-// without a point, and how many digits each has.
+// without a point, how many digits each has, and read back.
 TEST(Decimal, PrintsEveryMagnitude) {
   const __int128 u64max = static_cast<__int128>(UINT64_MAX);
   const __int128 e19 = static_cast<__int128>(10'000'000'000'000'000'000ULL);
@@ -127,6 +127,10 @@ TEST(Decimal, PrintsEveryMagnitude) {
     const Decimal d = Decimal::fromParts(c.mantissa, c.scale);
     EXPECT_EQ(d.toString(), c.expected);
     EXPECT_EQ(d.digitCount(), c.digits) << c.expected;
+    // Up to 38 digits the text reads back as the same number, past 64 bits too.
+    if (c.digits < 39) {
+      EXPECT_EQ(Decimal::parseOrThrow(c.expected).toString(), c.expected);
+    }
   }
 }
 
