@@ -107,10 +107,15 @@ Typed LiteralTyped(ExprKind kind, const std::string& text, bool unicode, const P
 RunLiterals::RunLiterals(const std::vector<Token>& tokens) {
   for (const auto& t : tokens)
     if (t.literal >= 0) texts_.emplace_back(t.text);
-  typed_.resize(texts_.size());
 }
 
-RunLiterals::RunLiterals(const std::vector<std::string_view>& texts) : texts_(texts), typed_(texts.size()) {}
+RunLiterals::RunLiterals(std::vector<std::string_view> texts) : texts_(std::move(texts)) {}
+
+const std::optional<Typed>& RunLiterals::TypedAt(size_t slot) const {
+  static const std::optional<Typed> kNone;
+  (void)texts_.at(slot);  // a slot the text lacks is an error, typed or not
+  return slot < typed_.size() ? typed_[slot] : kNone;
+}
 
 std::string RunLiterals::Text(int slot, bool negative) const {
   const std::string_view t = texts_.at(static_cast<size_t>(slot));
@@ -122,6 +127,7 @@ std::string RunLiterals::Text(int slot, bool negative) const {
 }
 
 const Typed& RunLiterals::Of(int slot, ExprKind kind, bool negative, bool unicode, const Pos& at) {
+  if (typed_.empty()) typed_.resize(texts_.size());
   auto& cached = typed_.at(static_cast<size_t>(slot));
   if (!cached) cached = LiteralTyped(kind, Text(slot, negative), unicode, at);
   return *cached;
@@ -129,7 +135,7 @@ const Typed& RunLiterals::Of(int slot, ExprKind kind, bool negative, bool unicod
 
 bool RunLiterals::HasType(int slot, ExprKind kind, bool negative, bool unicode, const Pos& at, const SqlType& type) {
   const size_t i = static_cast<size_t>(slot);
-  if (!typed_.at(i)) {
+  if (!TypedAt(i)) {
     const std::string_view t = texts_[i];
     if (kind == ExprKind::Number && ShortInt(t)) {
       static const SqlType kInt = SqlType::Int();
@@ -146,7 +152,7 @@ bool RunLiterals::HasType(int slot, ExprKind kind, bool negative, bool unicode, 
 
 std::optional<RunLiterals::Plain> RunLiterals::PlainValue(int slot, ExprKind kind, bool negative) const {
   const size_t i = static_cast<size_t>(slot);
-  if (typed_.at(i)) return std::nullopt;
+  if (TypedAt(i)) return std::nullopt;
   const std::string_view t = texts_[i];
   if (kind == ExprKind::String && !negative) return Plain{true, 0, t};
   if (kind == ExprKind::Number)

@@ -26,7 +26,7 @@ class RunLiterals {
   RunLiterals() = default;
   explicit RunLiterals(const std::vector<Token>& tokens);
   // Texts by ordinal, as ScanBatch gives them; they must outlive this object.
-  explicit RunLiterals(const std::vector<std::string_view>& texts);
+  explicit RunLiterals(std::vector<std::string_view> texts);
   bool empty() const { return texts_.empty(); }
   std::string Text(int slot, bool negative) const;
   // `at`: the expression's place in the parsed text (errors are placed there).
@@ -46,7 +46,8 @@ class RunLiterals {
 
  private:
   std::vector<std::string_view> texts_;
-  std::vector<std::optional<Typed>> typed_;
+  std::vector<std::optional<Typed>> typed_;  // by slot, made at the first literal typed
+  const std::optional<Typed>& TypedAt(size_t slot) const;
 };
 
 // One literal a translation depends on.

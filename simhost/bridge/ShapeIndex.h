@@ -24,6 +24,7 @@ class ShapeIndex {
  public:
   struct Known {
     std::string shape;
+    size_t literals = 0;
     std::shared_ptr<const Info> info;
   };
 
@@ -36,6 +37,7 @@ class ShapeIndex {
     if (it == byLead_.end()) return nullptr;
     auto& known = it->second;
     for (auto k = known.begin(); k != known.end(); ++k) {
+      out.literals.reserve(k->literals);
       if (!MatchShape(text, k->shape, out)) continue;
       if (k != known.begin()) known.splice(known.begin(), known, k);
       return &known.front();
@@ -55,7 +57,7 @@ class ShapeIndex {
     auto& known = it->second;
     for (const auto& k : known)
       if (k.shape == shape) return;
-    known.push_front(Known{shape, std::move(info)});
+    known.push_front(Known{shape, literals, std::move(info)});
     bytes_ += shape.size() + kEntryCost;
     if (known.size() > kShapesPerLead) {
       bytes_ -= known.back().shape.size() + kEntryCost;

@@ -3,7 +3,7 @@
 // each end a line (the plug-in joins its batch lines with CR alone).
 #pragma once
 
-#include <deque>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +46,7 @@ std::string ShapeOf(const std::string& text, const std::vector<Token>& tokens);
 struct ScannedBatch {
   std::string shape;
   std::vector<std::string_view> literals;  // views of the text, or of `unescaped`
-  std::deque<std::string> unescaped;       // literal texts with doubled quotes undone
+  std::list<std::string> unescaped;        // literal texts with doubled quotes undone (a list: stays put, costs nothing empty)
 };
 
 // False where Tokenize would throw; `out` then holds nothing of use. The views

@@ -1066,7 +1066,7 @@ struct Session::Impl : FunctionHost {
       return result;
     }
     CheckExternalSchemaChange();
-    RunLiterals literals = tokens.empty() ? RunLiterals(scanned.literals) : RunLiterals(tokens);
+    RunLiterals literals = tokens.empty() ? RunLiterals(std::move(scanned.literals)) : RunLiterals(tokens);
     Run run;
     run.literals = &literals;
     run.types = &batch->program->variables;
