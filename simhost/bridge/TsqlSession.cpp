@@ -16,6 +16,7 @@
 #include <list>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "simhost/bridge/BatchProgram.h"
 #include "simhost/bridge/Catalog.h"
@@ -146,6 +147,7 @@ struct Translation {
   std::vector<LiteralPin> pins;  // what of the batch's literals it depends on
   std::vector<BindSlot> binds;   // by parameter index - 1
   sqlite3_stmt* stmt = nullptr;
+  int plainRead = -1;  // a query that only reads (not BEGIN, ATTACH and kin); -1 until asked
   ~Translation() {
     if (stmt) sqlite3_finalize(stmt);
   }
@@ -298,6 +300,7 @@ struct Session::Impl : FunctionHost {
   ShapeIndex<ShapeInfo> shapeIndex{2u << 20};
   bool parameterize = true;  // literals as parameters (off: one translation per distinct text)
   sqlite3_stmt* schemaProbe[2] = {nullptr, nullptr};  // main and temp schema cookies
+  sqlite3_stmt* heldProbe = nullptr;  // the main probe, stepped and not reset: its read transaction stays open
   long long schemaVersion = 0;
   long long sqliteSchemaSeen = -1;
   int trancount = 0;
@@ -372,6 +375,7 @@ struct Session::Impl : FunctionHost {
 
   // ---- helpers ----
   void ExecRaw(const std::string& sql, const Pos& pos) {
+    ReleaseProbe();
     // BEGIN and ROLLBACK are traced by the statements that run them.
     if (StatementTraceOn() && sql != "BEGIN IMMEDIATE" && sql != "ROLLBACK") TraceExec(sql);
     char* err = nullptr;
@@ -390,7 +394,12 @@ struct Session::Impl : FunctionHost {
   // transaction this connection reads one snapshot, and its own changes are noted as it makes them.
   // The schema cookies are read by plain PRAGMA statements kept prepared: the pragma_schema_version
   // table function would prepare two statements of its own at every batch.
-  void CheckExternalSchemaChange() {
+  //
+  // With `hold`, the main cookie's read transaction is kept open for the batch's first query, which
+  // then reads the snapshot the cookie was read from instead of taking locks of its own again.
+  // Anything else first lets it go (ReleaseProbe): a write on a held snapshot could find it stale,
+  // and DDL cannot run beside an unfinished statement.
+  void CheckExternalSchemaChange(bool hold = false) {
     if (sqliteSchemaSeen >= 0 && sqlite3_txn_state(db, nullptr) != SQLITE_TXN_NONE) return;
     long long v = 0;
     for (int i = 0; i < 2; ++i) {
@@ -402,8 +411,10 @@ struct Session::Impl : FunctionHost {
       }
       long long cookie = 0;
       if (probe) {
-        if (sqlite3_step(probe) == SQLITE_ROW) cookie = sqlite3_column_int64(probe, 0);
-        sqlite3_reset(probe);
+        const bool row = sqlite3_step(probe) == SQLITE_ROW;
+        if (row) cookie = sqlite3_column_int64(probe, 0);
+        if (row && hold && i == 0) heldProbe = probe;
+        else sqlite3_reset(probe);
       }
       v = v * 1000003 + cookie;
     }
@@ -411,6 +422,20 @@ struct Session::Impl : FunctionHost {
       sqliteSchemaSeen = v;
       NoteSchemaChange();
     }
+  }
+
+  void ReleaseProbe() {
+    if (heldProbe) sqlite3_reset(std::exchange(heldProbe, nullptr));
+  }
+
+  static bool PlainRead(Translation& t) {
+    if (t.plainRead < 0) {
+      const char* sql = sqlite3_sql(t.stmt);
+      while (sql && (*sql == ' ' || *sql == '\n' || *sql == '\t' || *sql == '(')) ++sql;
+      auto starts = [&](const char* word) { return sql && sqlite3_strnicmp(sql, word, static_cast<int>(std::strlen(word))) == 0; };
+      t.plainRead = sqlite3_stmt_readonly(t.stmt) && (starts("SELECT") || starts("WITH") || starts("VALUES"));
+    }
+    return t.plainRead != 0;
   }
 
   const std::map<std::string, SqlType>& TypesOf(const Run& run) { return *run.types; }
@@ -532,10 +557,14 @@ struct Session::Impl : FunctionHost {
     std::vector<TraceValue> tracedValues;
     const bool traced = StatementTraceOn();
     Bind(t, run, traced ? &tracedValues : nullptr);
+    if (heldProbe && !PlainRead(t)) ReleaseProbe();
     long long rows = 0;
     uint64_t digest = kRowDigestSeed;
     for (;;) {
       int rc = sqlite3_step(t.stmt);
+      // The query holds the snapshot now. On failure the probe waits: resetting it would
+      // overwrite the connection's error before it is read.
+      if (heldProbe && (rc == SQLITE_ROW || rc == SQLITE_DONE)) ReleaseProbe();
       if (rc == SQLITE_ROW) {
         ++rows;
         if (traced) RowDigestAddRow(digest, t.stmt);
@@ -546,6 +575,7 @@ struct Session::Impl : FunctionHost {
       StatementFailure f = FromSqlite(db, pos);
       if (traced) TraceStatement(t.stmt, tracedValues, -1, 0);
       sqlite3_reset(t.stmt);
+      ReleaseProbe();
       throw f;
     }
     if (traced) TraceStatement(t.stmt, tracedValues, rows, digest);
@@ -656,7 +686,7 @@ struct Session::Impl : FunctionHost {
     for (const auto& a : s.args) {
       SqlType t;
       Value v = Evaluate(batch, *a, run, a->pos, &t);
-      args.push_back(ToVariant(v, t));
+      args.push_back(ToVariant(std::move(v), t));
     }
     try {
       return it->second.second(*self, args);
@@ -1065,7 +1095,11 @@ struct Session::Impl : FunctionHost {
       result.errors.push_back({e.number(), e.what(), e.line(), e.column()});
       return result;
     }
-    CheckExternalSchemaChange();
+    CheckExternalSchemaChange(/*hold=*/true);
+    struct Release {
+      Impl& impl;
+      ~Release() { impl.ReleaseProbe(); }
+    } release{*this};
     RunLiterals literals = tokens.empty() ? RunLiterals(std::move(scanned.literals)) : RunLiterals(tokens);
     Run run;
     run.literals = &literals;

@@ -153,6 +153,46 @@ TEST_F(TwoSessionsTest, ATransactionSpansBatchesAndHoldsTheOtherConnectionOff) {
   Ok(*b_, "IF @@TRANCOUNT > 0 ROLLBACK TRAN");
 }
 
+// Each batch reads what the other connection committed before it, writes after its reads without
+// finding its snapshot stale, and ends with no read transaction of this connection left open.
+TEST_F(TwoSessionsTest, EveryBatchReadsAFreshSnapshotAndLeavesNoTransactionOpen) {
+  struct Case {
+    const char* batch;
+    long long expected;  // the last result's value, -1: the batch fails
+  };
+  const Case cases[] = {
+      {"SELECT _EdiFV_NumMsg FROM TabCisOrg_Ext WHERE ID=17", 42},
+      {"SELECT _EdiFV_NumMsg FROM TabCisOrg_Ext WHERE ID=17\r"
+       "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=_EdiFV_NumMsg+100 WHERE ID=17", 43},
+      {"DECLARE @n INT\rSELECT @n=_EdiFV_NumMsg FROM TabCisOrg_Ext WHERE ID=17\r"
+       "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=@n+100 WHERE ID=17\rSELECT @n", 144},
+      {"SELECT _EdiFV_NumMsg FROM NoSuchTable", -1},
+      {"SELECT _EdiFV_NumMsg FROM TabCisOrg_Ext WHERE ID=17\rCREATE TABLE Scratch (ID INT NULL)\rDROP TABLE Scratch",
+       246},
+      {"SELECT _EdiFV_NumMsg FROM TabCisOrg_Ext WHERE ID=17", 247},
+  };
+  for (const auto& c : cases) {
+    Ok(*b_, "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=_EdiFV_NumMsg+1 WHERE ID=17");
+    auto r = a_->Execute(c.batch);
+    if (c.expected < 0) {
+      EXPECT_FALSE(r.ok()) << c.batch;
+    } else {
+      ASSERT_TRUE(r.ok()) << c.batch << "\n-> " << (r.errors.empty() ? "" : r.errors[0].message);
+      ASSERT_TRUE(r.lastResult.has_value()) << c.batch;
+      EXPECT_EQ(r.lastResult->rows.at(0)[0].asInt(), c.expected) << c.batch;
+    }
+    EXPECT_EQ(sqlite3_txn_state(a_->handle(), nullptr), SQLITE_TXN_NONE) << c.batch;
+  }
+  // A column the other connection adds is seen by the next batch.
+  Ok(*b_, "ALTER TABLE TabCisOrg_Ext ADD Poznamka NVARCHAR(20) NULL");
+  Ok(*b_, "UPDATE TabCisOrg_Ext SET Poznamka=N'nová' WHERE ID=17");
+  auto r = a_->Execute("SELECT Poznamka FROM TabCisOrg_Ext WHERE ID=17");
+  ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0].message);
+  ASSERT_TRUE(r.lastResult.has_value());
+  EXPECT_EQ(r.lastResult->rows.at(0)[0].asText(), "nová");
+  EXPECT_EQ(sqlite3_txn_state(a_->handle(), nullptr), SQLITE_TXN_NONE);
+}
+
 TEST_F(TwoSessionsTest, ACommitThatCannotFinishEndsTheTransactionWithNothingKept) {
   sqlite3_stmt* mode = nullptr;
   sqlite3_prepare_v2(a_->handle(), "PRAGMA journal_mode", -1, &mode, nullptr);
