@@ -78,6 +78,12 @@ Typed NumberLiteral(const std::string& t, const Pos& pos) {
   return Literal(Value::OfText(d->toString()), SqlType::Numeric(std::max(p, 1), scale));
 }
 
+// A string literal is (n)varchar of its length in characters, at least one.
+SqlType StringLiteralType(std::string_view text, bool unicode) {
+  const int n = std::max(static_cast<int>(CodePointCount(text)), 1);
+  return unicode ? SqlType::NVarChar(n) : SqlType::VarChar(n);
+}
+
 bool SameType(const SqlType& a, const SqlType& b) {
   return a.cls == b.cls && a.name == b.name && a.length == b.length && a.precision == b.precision && a.scale == b.scale;
 }
@@ -87,11 +93,7 @@ bool SameType(const SqlType& a, const SqlType& b) {
 Typed LiteralTyped(ExprKind kind, const std::string& text, bool unicode, const Pos& pos) {
   switch (kind) {
     case ExprKind::Number: return NumberLiteral(text, pos);
-    case ExprKind::String: {
-      int n = static_cast<int>(CodePointCount(text));
-      SqlType t = unicode ? SqlType::NVarChar(std::max(n, 1)) : SqlType::VarChar(std::max(n, 1));
-      return Literal(Value::OfText(text), t);
-    }
+    case ExprKind::String: return Literal(Value::OfText(text), StringLiteralType(text, unicode));
     case ExprKind::BinaryLit: {
       std::string bytes;
       for (size_t i = 0; i + 1 < text.size(); i += 2)
@@ -141,11 +143,7 @@ bool RunLiterals::HasType(int slot, ExprKind kind, bool negative, bool unicode, 
       static const SqlType kInt = SqlType::Int();
       return SameType(kInt, type);
     }
-    if (kind == ExprKind::String && !negative) {
-      const int n = std::max(static_cast<int>(CodePointCount(t)), 1);
-      return type.cls == TypeClass::Text && type.length == n && type.precision == 0 && type.scale == 0 &&
-             type.name == (unicode ? "nvarchar" : "varchar");
-    }
+    if (kind == ExprKind::String && !negative) return SameType(StringLiteralType(t, unicode), type);
   }
   return SameType(Of(slot, kind, negative, unicode, at).type, type);
 }

@@ -551,7 +551,7 @@ Value ConvertValue(const Value& v, const SqlType& from, const SqlType& to, int s
   return v;
 }
 
-Variant ToVariant(const Value& v, const SqlType& type) {
+Variant ToVariant(Value v, const SqlType& type) {
   if (v.IsNull()) return Variant::null();
   auto hex = [](const std::string& bytes) {
     std::string out = "0x";
@@ -601,24 +601,9 @@ Variant ToVariant(const Value& v, const SqlType& type) {
         case Value::Kind::Int: return Variant(static_cast<std::int64_t>(v.i));
         case Value::Kind::Real: return Variant(v.r);
         case Value::Kind::Blob: return Variant(hex(v.s));
-        default: return Variant(v.s);
+        default: return Variant(std::move(v.s));
       }
   }
-}
-
-Variant ToVariant(Value&& v, const SqlType& type) {
-  switch (type.cls) {
-    case TypeClass::Int:
-    case TypeClass::Bit:
-    case TypeClass::Decimal:
-    case TypeClass::Float:
-    case TypeClass::DateTime:
-    case TypeClass::Guid:
-    case TypeClass::Binary: break;
-    default:
-      if (v.kind == Value::Kind::Text) return Variant(std::move(v.s));
-  }
-  return ToVariant(static_cast<const Value&>(v), type);
 }
 
 Value FromVariant(const Variant& v, const SqlType& type) {

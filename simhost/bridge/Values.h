@@ -64,9 +64,8 @@ std::string TextOf(const Value& v);
 Value ConvertValue(const Value& v, const SqlType& from, const SqlType& to, int style = -1);
 
 // The value typed for the host: NUMERIC as Decimal, dates as DateTime, BIT as bool, NULL as Null.
-Variant ToVariant(const Value& v, const SqlType& type);
-// The same, handing a text value over without a copy.
-Variant ToVariant(Value&& v, const SqlType& type);
+// Taken by value: a text value moves into the result.
+Variant ToVariant(Value v, const SqlType& type);
 // A host value as stored for a variable or parameter of `type`.
 Value FromVariant(const Variant& v, const SqlType& type);
 

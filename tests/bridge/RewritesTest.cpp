@@ -159,7 +159,9 @@ TEST(Tokenizer, ShapeMatchAgreesWithTheScan) {
     const bool scans = ScanBatch(text, scanned);
     ASSERT_EQ(scans && scanned.shape == k.shape, c.match) << text;
     ASSERT_EQ(MatchShape(text, k.shape, matched), c.match) << text;
-    if (c.match) EXPECT_EQ(matched.literals, scanned.literals) << text;
+    if (c.match) {
+      EXPECT_EQ(matched.literals, scanned.literals) << text;
+    }
   }
   // A mark byte inside a comment is not a literal's: such a shape is never matched against.
   const std::string commented = "SELECT 1 /* \x01" "c_ */";
