@@ -162,12 +162,19 @@ struct CachedBatch {
   std::string key;   // its key in the session's cache
   std::string text;  // the text the tree was parsed from; places in errors are of its tokens
   std::vector<std::pair<int, int>> tokenPlaces;  // line and column of each of its tokens
+  bool literalsInText = false;  // translated with its literals written out, not as parameters
 };
+
+// A batch with more literals than this (a browse's marked keys in an IN list) keeps them in its
+// translation's text: SQLite looks a parameter's name up among those before it, so preparing
+// thousands of them takes quadratic time, and such a text is seldom run twice.
+constexpr size_t kMostLiteralParameters = 256;
 
 // What the first parse of a statement shape found: which literals are values.
 struct ShapeInfo {
   std::vector<int> structuralLiterals;  // literal ordinals that shape the batch (their texts are in the key)
-  bool wholeText = false;               // the batch keeps source text: it serves only its own text
+  bool wholeText = false;               // the batch keeps source text or too many literals: it serves only its own text
+  bool literalsInText = false;          // more literals than kMostLiteralParameters
 };
 
 // A cache bounded by bytes, least recently used entries evicted first.
@@ -528,7 +535,7 @@ struct Session::Impl : FunctionHost {
     auto t = std::make_shared<Translation>();
     std::vector<LiteralParameter> parameters;
     {
-      LiteralContext literals(run.literals, parameterize);
+      LiteralContext literals(run.literals, parameterize && !batch.literalsInText);
       make(*t);
       t->pins = std::move(literals.pins);
       parameters = std::move(literals.parameters);
@@ -1025,6 +1032,7 @@ struct Session::Impl : FunctionHost {
   std::shared_ptr<CachedBatch> Compile(const std::string& text, const std::vector<Token>& tokens) {
     std::string key;
     std::shared_ptr<BatchProgram> parsed;
+    bool literalsInText = false;
     if (!parameterize) {
       key = text;
     } else {
@@ -1033,7 +1041,10 @@ struct Session::Impl : FunctionHost {
       if (!info) {
         parsed = CompileBatch(text, tokens);
         info = std::make_shared<ShapeInfo>();
-        info->wholeText = parsed->keepsSourceText;
+        size_t count = 0;
+        for (const auto& t : tokens) count += t.literal >= 0;
+        info->literalsInText = count > kMostLiteralParameters;
+        info->wholeText = parsed->keepsSourceText || info->literalsInText;
         std::vector<bool> value;
         for (int slot : parsed->valueLiterals) {
           if (static_cast<size_t>(slot) >= value.size()) value.resize(static_cast<size_t>(slot) + 1);
@@ -1044,6 +1055,7 @@ struct Session::Impl : FunctionHost {
             info->structuralLiterals.push_back(t.literal);
         shapes.Put(shape, info, sizeof(ShapeInfo) + info->structuralLiterals.size() * sizeof(int));
       }
+      literalsInText = info->literalsInText;
       if (info->wholeText) {
         key = text;
       } else {
@@ -1058,6 +1070,7 @@ struct Session::Impl : FunctionHost {
     cb->program = parsed ? parsed : CompileBatch(text, tokens);
     cb->key = key;
     cb->text = text;
+    cb->literalsInText = literalsInText;
     for (const auto& t : tokens) cb->tokenPlaces.emplace_back(t.line, t.column);
     // the tree: roughly a few times its text
     batches.Put(key, cb, sizeof(CachedBatch) + text.size() * 8 + cb->tokenPlaces.size() * 8);
