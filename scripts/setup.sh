@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev zlib1g-dev libzip-dev libicu-dev
+  libsqlite3-dev zlib1g-dev libzip-dev libicu-dev libtcmalloc-minimal4
   libcurl4-openssl-dev libxml2-dev libssl-dev ca-certificates
   unzip zip
   dpkg-dev file
