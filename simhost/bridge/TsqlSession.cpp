@@ -177,6 +177,22 @@ struct ShapeInfo {
   bool literalsInText = false;          // more literals than kMostLiteralParameters
 };
 
+// Cache keys are whole batch shapes, often kilobytes long: hashing their length, both ends and
+// samples between costs a fraction of hashing every byte, and keys that collide are still told
+// apart by comparing them.
+struct CacheKeyHash {
+  size_t operator()(const std::string& key) const {
+    constexpr size_t kWhole = 512, kEnd = 128, kSamples = 8, kSample = 16;
+    const std::string_view k(key);
+    const std::hash<std::string_view> hash;
+    if (k.size() <= kWhole) return hash(k);
+    size_t h = hash(k.substr(0, kEnd)) ^ (hash(k.substr(k.size() - kEnd)) * 0x9E3779B97F4A7C15ull) ^ k.size();
+    const size_t step = (k.size() - 2 * kEnd - kSample) / kSamples;
+    for (size_t i = 1; i <= kSamples; ++i) h = h * 31 + hash(k.substr(kEnd + (i - 1) * step, kSample));
+    return h;
+  }
+};
+
 // A cache bounded by bytes, least recently used entries evicted first.
 template <class Entry>
 class LruCache {
@@ -232,7 +248,7 @@ class LruCache {
   size_t budget_;
   size_t total_ = 0;
   std::list<std::string> order_;
-  std::unordered_map<std::string, Slot> map_;
+  std::unordered_map<std::string, Slot, CacheKeyHash> map_;
 };
 
 // A batch's cache key: its shape and the texts of the literals that shape its tree.
