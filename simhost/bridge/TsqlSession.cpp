@@ -8,13 +8,17 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <algorithm>
 #include <list>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -137,6 +141,65 @@ struct BindSlot {
   LiteralParameter literal{-1, ExprKind::Null, false, false, Pos{}};
 };
 
+// A statement that reads nothing, whose one row comes from the values it binds: every column a
+// parameter, NULL or the first of them that is not NULL (SELECT @a = 1, @b = @c; SET @x =
+// COALESCE(@y, 'n')), or the test of two of them for equality (IF @@ROWCOUNT = 0). A bare
+// parameter in a result column comes back from SQLite exactly as it was bound, so the row is
+// known without stepping a statement: the work a native program does in its own code.
+struct ValueRow {
+  std::vector<std::vector<int>> columns;  // per column: parameter indexes (0: NULL) tried in order
+  bool equalityTest = false;  // CASE WHEN (a = b) THEN 1 ELSE 0 END over columns[0] and [1]
+};
+
+// The value row of a translated text, or nullopt when it is anything else.
+std::optional<ValueRow> ParseValueRow(std::string_view sql, sqlite3_stmt* st) {
+  auto eat = [&sql](std::string_view word) {
+    if (sql.substr(0, word.size()) != word) return false;
+    sql.remove_prefix(word.size());
+    return true;
+  };
+  // One operand: a named parameter or NULL; its parameter index, 0 for NULL, -1 when neither.
+  auto operand = [&]() -> int {
+    if (eat("NULL")) return 0;
+    if (sql.empty() || sql[0] != ':') return -1;
+    size_t n = 1;
+    while (n < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[n])) || sql[n] == '_')) ++n;
+    std::string name(sql.substr(0, n));
+    sql.remove_prefix(n);
+    int index = sqlite3_bind_parameter_index(st, name.c_str());
+    return index > 0 ? index : -1;
+  };
+  if (!eat("SELECT ")) return std::nullopt;
+  ValueRow row;
+  if (eat("CASE WHEN (")) {
+    int a = operand();
+    if (a < 0 || !eat(" = ")) return std::nullopt;
+    int b = operand();
+    if (b < 0 || !eat(") THEN 1 ELSE 0 END") || !sql.empty()) return std::nullopt;
+    row.columns = {{a}, {b}};
+    row.equalityTest = true;
+    return row;
+  }
+  for (;;) {
+    std::vector<int> tried;
+    if (eat("COALESCE(")) {
+      do {
+        int k = operand();
+        if (k < 0) return std::nullopt;
+        tried.push_back(k);
+      } while (eat(", "));
+      if (!eat(")")) return std::nullopt;
+    } else {
+      int k = operand();
+      if (k < 0) return std::nullopt;
+      tried.push_back(k);
+    }
+    row.columns.push_back(std::move(tried));
+    if (sql.empty()) return row;
+    if (!eat(", ")) return std::nullopt;
+  }
+}
+
 // One translated statement with its prepared SQLite statement.
 struct Translation {
   long long schemaVersion = -1;
@@ -148,6 +211,7 @@ struct Translation {
   std::vector<BindSlot> binds;   // by parameter index - 1
   sqlite3_stmt* stmt = nullptr;
   int plainRead = -1;  // a query that only reads (not BEGIN, ATTACH and kin); -1 until asked
+  std::optional<ValueRow> valueRow;  // a statement of bound values alone, worked out without SQLite
   ~Translation() {
     if (stmt) sqlite3_finalize(stmt);
   }
@@ -322,8 +386,13 @@ struct Session::Impl : FunctionHost {
   LruCache<ShapeInfo> shapes{2u << 20};
   ShapeIndex<ShapeInfo> shapeIndex{2u << 20};
   bool parameterize = true;  // literals as parameters (off: one translation per distinct text)
+  bool valueRows = true;     // value-row statements answered without SQLite (off: every one stepped)
   sqlite3_stmt* schemaProbe[2] = {nullptr, nullptr};  // main and temp schema cookies
   sqlite3_stmt* heldProbe = nullptr;  // the main probe, stepped and not reset: its read transaction stays open
+  // BEGIN IMMEDIATE, COMMIT and ROLLBACK, kept prepared: every exported document takes one
+  // transaction, and sqlite3_exec would parse and compile each of them again every time.
+  enum TxnCommand { kBegin, kCommit, kRollback };
+  sqlite3_stmt* txnStatements[3] = {nullptr, nullptr, nullptr};
   long long schemaVersion = 0;
   long long sqliteSchemaSeen = -1;
   int trancount = 0;
@@ -399,13 +468,30 @@ struct Session::Impl : FunctionHost {
   // ---- helpers ----
   void ExecRaw(const std::string& sql, const Pos& pos) {
     ReleaseProbe();
-    // BEGIN and ROLLBACK are traced by the statements that run them.
-    if (StatementTraceOn() && sql != "BEGIN IMMEDIATE" && sql != "ROLLBACK") TraceExec(sql);
+    if (StatementTraceOn()) TraceExec(sql);
     char* err = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
       sqlite3_free(err);
       throw FromSqlite(db, pos);
     }
+  }
+
+  // Runs BEGIN IMMEDIATE, COMMIT or ROLLBACK; SQLITE_OK, or the failure with the connection's error set.
+  int RunTxn(TxnCommand command) {
+    ReleaseProbe();
+    static const char* const kText[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK"};
+    sqlite3_stmt*& st = txnStatements[command];
+    if (!st) {
+      int rc = sqlite3_prepare_v3(db, kText[command], -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+      if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        return rc;
+      }
+    }
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);  // leaves a failed step's error on the connection for FromSqlite
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
   void NoteSchemaChange() {
@@ -490,6 +576,47 @@ struct Session::Impl : FunctionHost {
     }
   }
 
+  // The value a parameter is bound to, as Bind binds it.
+  Value BoundValue(const BindSlot& b, const Run& run) {
+    switch (b.kind) {
+      case BindSlot::Kind::RowCount: return Value::OfInt(run.rowcount);
+      case BindSlot::Kind::Error: return Value::OfInt(run.error);
+      case BindSlot::Kind::TranCount: return Value::OfInt(trancount);
+      case BindSlot::Kind::Identity: return lastIdentity ? Value::OfInt(*lastIdentity) : Value::Null();
+      case BindSlot::Kind::ScopeIdentity: return run.scopeIdentity ? Value::OfInt(*run.scopeIdentity) : Value::Null();
+      case BindSlot::Kind::Literal: {
+        const LiteralParameter& l = b.literal;
+        if (auto plain = run.literals->PlainValue(l.slot, l.kind, l.negative))
+          return plain->isText ? Value::OfText(std::string(plain->text)) : Value::OfInt(plain->i);
+        return *run.literals->Of(l.slot, l.kind, l.negative, l.unicode, l.pos).literalValue;
+      }
+      case BindSlot::Kind::Variable: {
+        auto it = run.vars.find(b.variable);
+        return it == run.vars.end() ? Value::Null() : it->second.value;
+      }
+    }
+    return Value::Null();
+  }
+
+  // The one row of a value-row statement, as SQLite would give it. A traced run steps the
+  // statement instead, so that the recording holds every statement the export ran.
+  std::optional<std::vector<Value>> ValueRowOf(const Translation& t, const Run& run) {
+    if (!t.valueRow || !valueRows || StatementTraceOn()) return std::nullopt;
+    std::vector<Value> row;
+    row.reserve(t.valueRow->columns.size());
+    for (const auto& tried : t.valueRow->columns) {
+      Value v = Value::Null();
+      for (int k : tried) {
+        if (k == 0) continue;
+        v = BoundValue(t.binds[static_cast<size_t>(k - 1)], run);
+        if (v.kind == Value::Kind::Real && std::isnan(v.r)) v = Value::Null();  // SQLite binds NaN as NULL
+        if (!v.IsNull()) break;
+      }
+      row.push_back(std::move(v));
+    }
+    return row;
+  }
+
   // `traced`, when given, receives the bound values in order.
   void Bind(Translation& t, const Run& run, std::vector<TraceValue>* traced = nullptr) {
     sqlite3_stmt* st = t.stmt;
@@ -565,6 +692,7 @@ struct Session::Impl : FunctionHost {
       throw f;
     }
     PlanBinds(*t, parameters);
+    t->valueRow = ParseValueRow(t->sql, t->stmt);
     variants.erase(std::remove_if(variants.begin(), variants.end(),
                                   [&](const auto& v) { return v->schemaVersion != schemaVersion; }),
                    variants.end());
@@ -614,7 +742,10 @@ struct Session::Impl : FunctionHost {
       tr.types = {ty};
     });
     Value v;
-    Step(*t, run, pos, [&](sqlite3_stmt* st) { v = ColumnValue(st, 0); });
+    if (auto row = t->valueRow && !t->valueRow->equalityTest ? ValueRowOf(*t, run) : std::nullopt)
+      v = std::move((*row)[0]);
+    else
+      Step(*t, run, pos, [&](sqlite3_stmt* st) { v = ColumnValue(st, 0); });
     if (type) *type = t->types[0];
     return v;
   }
@@ -624,6 +755,13 @@ struct Session::Impl : FunctionHost {
       Generator gen(*catalog, TypesOf(run));
       tr.sql = gen.Condition(e);
     });
+    if (t->valueRow && t->valueRow->equalityTest)
+      if (auto row = ValueRowOf(*t, run)) {
+        const Value &a = (*row)[0], &b = (*row)[1];
+        // NULL equals nothing; other kinds than two integers are SQLite's to compare.
+        if (a.IsNull() || b.IsNull()) return false;
+        if (a.kind == Value::Kind::Int && b.kind == Value::Kind::Int) return a.i == b.i;
+      }
     bool r = false;
     Step(*t, run, pos, [&](sqlite3_stmt* st) { r = sqlite3_column_int(st, 0) != 0; });
     return r;
@@ -789,10 +927,14 @@ struct Session::Impl : FunctionHost {
         }
         // SELECT @v = ...: every row assigns, so the last row wins; no row leaves @v as it was.
         std::vector<Value> lastRow;
-        long long rows = Step(*t, run, s.pos, [&](sqlite3_stmt* st) {
-          lastRow.clear();
-          for (size_t i = 0; i < t->types.size(); ++i) lastRow.push_back(ColumnValue(st, static_cast<int>(i)));
-        });
+        long long rows = 1;
+        if (auto row = t->valueRow && !t->valueRow->equalityTest ? ValueRowOf(*t, run) : std::nullopt)
+          lastRow = std::move(*row);
+        else
+          rows = Step(*t, run, s.pos, [&](sqlite3_stmt* st) {
+            lastRow.clear();
+            for (size_t i = 0; i < t->types.size(); ++i) lastRow.push_back(ColumnValue(st, static_cast<int>(i)));
+          });
         if (rows > 0)
           for (size_t i = 0; i < sel.items.size(); ++i) Assign(run, sel.items[i].assignTo, lastRow[i], t->types[i], sel.items[i].pos);
         run.rowcount = rows;
@@ -952,7 +1094,7 @@ struct Session::Impl : FunctionHost {
         // the first row is read: a second connection waits here (busy timeout) instead
         // of reading what the first one is about to change.
         if (trancount == 0) {
-          ExecRaw("BEGIN IMMEDIATE", s.pos);
+          if (RunTxn(kBegin) != SQLITE_OK) throw FromSqlite(db, s.pos);
           if (StatementTraceOn()) TraceTransaction(TraceEvent::Kind::Begin);
         }
         ++trancount;
@@ -962,10 +1104,10 @@ struct Session::Impl : FunctionHost {
         if (trancount == 0)
           throw StatementFailure{3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", s.pos.line, s.pos.column, false};
         if (trancount == 1 && StatementTraceOn()) TraceTransaction(TraceEvent::Kind::Commit);
-        if (--trancount == 0 && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (--trancount == 0 && RunTxn(kCommit) != SQLITE_OK) {
           // A commit that fails ends the transaction, as on SQL Server: nothing of it stays.
           StatementFailure f = FromSqlite(db, s.pos);
-          if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+          if (!sqlite3_get_autocommit(db)) RunTxn(kRollback);
           NoteSchemaChange();
           throw f;
         }
@@ -976,7 +1118,7 @@ struct Session::Impl : FunctionHost {
           throw StatementFailure{3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.", s.pos.line, s.pos.column, false};
         trancount = 0;
         if (StatementTraceOn()) TraceTransaction(TraceEvent::Kind::Rollback);
-        ExecRaw("ROLLBACK", s.pos);
+        if (RunTxn(kRollback) != SQLITE_OK) throw FromSqlite(db, s.pos);
         NoteSchemaChange();
         return;
       case StmtKind::Raiserror: {
@@ -1248,6 +1390,7 @@ Session::~Session() {
   impl_->shapes.Clear();
   impl_->shapeIndex.Clear();
   for (sqlite3_stmt* probe : impl_->schemaProbe) sqlite3_finalize(probe);
+  for (sqlite3_stmt* txn : impl_->txnStatements) sqlite3_finalize(txn);
   sqlite3_close_v2(impl_->db);
 }
 
@@ -1261,6 +1404,8 @@ void Session::Analyze() {
     throw std::runtime_error("ANALYZE: " + message);
   }
 }
+
+void Session::SetValueRows(bool on) { impl_->valueRows = on; }
 
 void Session::SetParameterization(bool on) {
   impl_->parameterize = on;

@@ -68,6 +68,9 @@ class Session {
   // statement shape is translated and prepared once and reused with each text's values
   // (on by default; VODOVI_SQL_PARAMETERIZE=0 turns it off). Results are the same either way.
   void SetParameterization(bool on);
+  // A statement of bound values alone (SELECT @a = 1, SET @x = COALESCE(@y, 0), IF @@ROWCOUNT = 0)
+  // is answered from those values without stepping SQLite (on by default). Results are the same either way.
+  void SetValueRows(bool on);
   // Bytes the session's parsed batches and prepared translations hold (bounded; least recently used go first).
   size_t CachedBytes() const;
 

@@ -88,6 +88,40 @@ TEST_F(ParameterizationTest, EveryTextAnswersAsWhenTranslatedAlone) {
   }
 }
 
+// Assignments, COALESCE and equality tests of bound values alone are answered without SQLite:
+// the same values, kinds, conversions into the variables' types and errors as when stepped.
+TEST_F(ParameterizationTest, ValueRowsAnswerAsSqliteDoes) {
+  tsql::Session stepped(":memory:", Context());
+  stepped.SetValueRows(false);
+  ASSERT_TRUE(stepped.Execute(kSetup).ok());
+  const char* const texts[] = {
+      "DECLARE @a INT, @b BIGINT, @c NVARCHAR(5) SELECT @a = 5, @b = -2147483649, @c = N'Čepice' SELECT @a, @b, @c",
+      "DECLARE @a NUMERIC(19,6), @f FLOAT, @v VARBINARY(4) SELECT @a = 12.5, @f = 2.5e-1, @v = 0x0102 SELECT @a, @f, @v",
+      "DECLARE @a INT = 7, @t VARCHAR(3) SELECT @a = NULL, @t = 'abcdef' SELECT @a, @t",
+      "DECLARE @a INT, @s VARCHAR(10) SELECT @a = '42', @s = 17 SELECT @a, @s",
+      "DECLARE @a INT SELECT @a = 'x' SELECT @a",
+      "DECLARE @a TINYINT SELECT @a = 300 SELECT @a",
+      "DECLARE @d DATETIME SELECT @d = '20261214 09:30' SELECT @d",
+      "DECLARE @a INT, @b NVARCHAR(20) SET @b = COALESCE(@a, N'default') SELECT @b",
+      "DECLARE @a INT = 3, @b INT SET @b = COALESCE(@a, 9) SELECT @b",
+      "DECLARE @a INT, @b INT, @c INT = 4 SELECT @a = COALESCE(@b, @c, 1) SELECT @a",
+      "DECLARE @a INT, @b INT SET @a = @b SET @b = NULL SELECT @a, @b",
+      "UPDATE T SET Kod = 'Z' WHERE ID = 99 IF @@ROWCOUNT = 0 SELECT 'none' ELSE SELECT 'some'",
+      "UPDATE T SET Kod = 'Z' WHERE ID = 1 IF @@ROWCOUNT = 1 SELECT 'one' ELSE SELECT 'other'",
+      "DECLARE @a INT = 5 IF @a = 5 SELECT 'yes' ELSE SELECT 'no'",
+      "DECLARE @a INT IF @a = 5 SELECT 'yes' ELSE SELECT 'no'",
+      "DECLARE @s NVARCHAR(5) = N'ab' IF @s = N'AB' SELECT 'yes' ELSE SELECT 'no'",
+      "DECLARE @a NUMERIC(5,1) = 5.0 IF @a = 5 SELECT 'yes' ELSE SELECT 'no'",
+      "DECLARE @a INT SELECT @a = ID FROM T WHERE ID = 2 SELECT @a, @@ROWCOUNT",
+      "DECLARE @a INT = 1 SELECT @a = 2 WHERE 1 = 0 SELECT @a, @@ROWCOUNT",
+      "DECLARE @a INT SELECT @a = 8 SELECT @@ROWCOUNT, @a",
+  };
+  for (const char* text : texts) {
+    const std::string a = Describe(on.Execute(text)), b = Describe(stepped.Execute(text));
+    EXPECT_EQ(a, b) << text;
+  }
+}
+
 TEST_F(ParameterizationTest, OneShapeKeepsOneTranslation) {
   on.Execute("SELECT Nazev FROM T WHERE ID = 1 AND Kod = 'A1'");
   const size_t afterOne = on.CachedBytes();

@@ -169,7 +169,11 @@ TEST_F(PrekladyOknoQt, FolderDialogStartsInTheTypedFolderAndReplacesIt) {
     titulek = d->windowTitle();
     start = d->directory().absolutePath();
     d->setDirectory(QString::fromStdString(cil_.string()));
-    d->selectFile(QString::fromStdString((cil_ / "vybrana").string()));
+    // The folder's name typed into the dialog's name field. selectFile leaves that field alone
+    // while it has the focus, which the window system decides.
+    auto* jmeno = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(jmeno, nullptr);
+    jmeno->setText(QStringLiteral("vybrana"));
     static_cast<QDialog*>(d)->accept();  // as the dialog's Choose button does
   });
   okno.ceCesta->Tlacitko()->trigger();
