@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <unordered_map>
 
 #include "export/PomFunk.h"
@@ -181,11 +182,39 @@ std::string EncodeToAscii(const std::string& utf8) {
   return out;
 }
 
+namespace {
+
+// A new file of its own beside `path` under a name no one can guess (as mkstemp makes one), created
+// with the usual rights under the umask rather than mkstemp's owner-only ones, so that no later
+// chmod has to change the file once more after its bytes are synced. -1 with errno on failure.
+int CreateTempFile(const std::string& path, std::string& name) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string stem = DirectoryOf(path) + kTempFilePrefix + NameOf(path) + ".";
+  // Seeded once from the system's entropy; O_EXCL, not the name, keeps two writers apart.
+  thread_local std::uint64_t state = [] {
+    std::uint64_t seed = 0;
+    if (::getentropy(&seed, sizeof seed) != 0) seed = static_cast<std::uint64_t>(::getpid()) << 32 ^ static_cast<std::uint64_t>(::time(nullptr));
+    return seed;
+  }();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t bits = (state += 0x9E3779B97F4A7C15ull);  // splitmix64
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
+    bits ^= bits >> 31;
+    name = stem;
+    for (int i = 0; i < 6; ++i, bits >>= 6) name += kLetters[bits % 62];
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
 TStagedFile TStagedFile::Write(const std::string& path, const std::string& bytes) {
-  std::string tmp = DirectoryOf(path) + kTempFilePrefix + NameOf(path) + ".XXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
+  std::string name;
+  int fd = CreateTempFile(path, name);
   if (fd < 0) throw EPlgError("Soubor nelze vytvořit: " + path + " (" + std::strerror(errno) + ")");
   size_t done = 0;
   bool ok = true;
@@ -202,15 +231,14 @@ TStagedFile TStagedFile::Write(const std::string& path, const std::string& bytes
   }
   // The bytes must be on the disk before the database records the file.
   if (ok && ::fsync(fd) != 0) ok = false, err = errno;
-  ::fchmod(fd, 0644);
   if (::close(fd) != 0 && ok) ok = false, err = errno;
   if (!ok) {
-    ::unlink(name.data());
+    ::unlink(name.c_str());
     throw EPlgError("Soubor nelze zapsat: " + path + " (" + std::strerror(err) + ")");
   }
   TStagedFile staged;
   staged.path_ = path;
-  staged.temp_ = name.data();
+  staged.temp_ = std::move(name);
   return staged;
 }
 

@@ -352,6 +352,7 @@ struct Run {
   std::optional<long long> scopeIdentity;  // SCOPE_IDENTITY(): identities inserted by this batch
   std::vector<SqlError> errors;
   std::vector<size_t> innerErrors;  // indexes of errors placed in a nested batch's text
+  bool schemaChecked = false;  // another connection's schema changes looked for (once a batch)
 };
 
 // Write-ahead log with synchronous=NORMAL: a commit appends to the log without
@@ -508,8 +509,11 @@ struct Session::Impl : FunctionHost {
   // then reads the snapshot the cookie was read from instead of taking locks of its own again.
   // Anything else first lets it go (ReleaseProbe): a write on a held snapshot could find it stale,
   // and DDL cannot run beside an unfinished statement.
-  void CheckExternalSchemaChange(bool hold = false) {
-    if (sqliteSchemaSeen >= 0 && sqlite3_txn_state(db, nullptr) != SQLITE_TXN_NONE) return;
+  //
+  // With `inNewTransaction`, the cookies are read inside the transaction this batch has just begun,
+  // whose snapshot is the newest there is and whose locks are held already.
+  void CheckExternalSchemaChange(bool hold = false, bool inNewTransaction = false) {
+    if (!inNewTransaction && sqliteSchemaSeen >= 0 && sqlite3_txn_state(db, nullptr) != SQLITE_TXN_NONE) return;
     long long v = 0;
     for (int i = 0; i < 2; ++i) {
       sqlite3_stmt*& probe = schemaProbe[i];
@@ -531,6 +535,15 @@ struct Session::Impl : FunctionHost {
       sqliteSchemaSeen = v;
       NoteSchemaChange();
     }
+  }
+
+  // A batch looks for schema changes when it first needs the schema, not before: a batch that
+  // only assigns values and begins a transaction reads the cookies inside that transaction,
+  // instead of taking a read transaction of its own just for them.
+  void EnsureSchemaChecked(Run& run) {
+    if (run.schemaChecked) return;
+    run.schemaChecked = true;
+    CheckExternalSchemaChange(/*hold=*/true);
   }
 
   void ReleaseProbe() {
@@ -670,6 +683,11 @@ struct Session::Impl : FunctionHost {
   std::shared_ptr<Translation> Translate(CachedBatch& batch, Run& run, const void* node, const Pos& pos,
                                          const std::function<void(Translation&)>& make) {
     auto& variants = batch.translations[node];
+    // A statement of bound values alone reads no table: it needs no look at the schema yet.
+    if (!run.schemaChecked && !variants.empty() && variants.front()->valueRow &&
+        variants.front()->schemaVersion == schemaVersion && PinsHold(variants.front()->pins, *run.literals))
+      return variants.front();
+    EnsureSchemaChecked(run);
     for (size_t i = 0; i < variants.size(); ++i) {
       if (variants[i]->schemaVersion != schemaVersion || !PinsHold(variants[i]->pins, *run.literals)) continue;
       if (i > 0) std::rotate(variants.begin(), variants.begin() + static_cast<long>(i), variants.begin() + static_cast<long>(i) + 1);
@@ -889,9 +907,16 @@ struct Session::Impl : FunctionHost {
   // Runs one statement; throws StatementFailure.
   void RunStatement(const Statement& s, CachedBatch& batch, Run& run) {
     switch (s.kind) {
+      case StmtKind::BeginTran: case StmtKind::Declare: case StmtKind::Set: case StmtKind::Select:
+      case StmtKind::Noop: case StmtKind::Print: case StmtKind::SetOption:
+        break;  // BEGIN looks inside its transaction; the rest through Translate, when they need SQL
+      default: EnsureSchemaChecked(run); break;
+    }
+    switch (s.kind) {
       case StmtKind::Select: {
         const Select& sel = *s.select;
         if (!sel.into.empty()) {
+          EnsureSchemaChecked(run);
           LiteralContext literals(run.literals, false);
           Generator gen(*catalog, TypesOf(run));
           GeneratedDdl ddl;
@@ -1047,6 +1072,7 @@ struct Session::Impl : FunctionHost {
         // The combined expression lives only here: translate it without caching.
         Value v;
         if (value == &combined) {
+          EnsureSchemaChecked(run);
           LiteralContext literals(run.literals, false);
           Generator gen(*catalog, TypesOf(run));
           Translation tr;
@@ -1096,6 +1122,10 @@ struct Session::Impl : FunctionHost {
         if (trancount == 0) {
           if (RunTxn(kBegin) != SQLITE_OK) throw FromSqlite(db, s.pos);
           if (StatementTraceOn()) TraceTransaction(TraceEvent::Kind::Begin);
+          if (!run.schemaChecked) {
+            run.schemaChecked = true;
+            CheckExternalSchemaChange(/*hold=*/false, /*inNewTransaction=*/true);
+          }
         }
         ++trancount;
         run.rowcount = 0;
@@ -1266,7 +1296,6 @@ struct Session::Impl : FunctionHost {
       result.errors.push_back({e.number(), e.what(), e.line(), e.column()});
       return result;
     }
-    CheckExternalSchemaChange(/*hold=*/true);
     struct Release {
       Impl& impl;
       ~Release() { impl.ReleaseProbe(); }

@@ -193,6 +193,25 @@ TEST_F(TwoSessionsTest, EveryBatchReadsAFreshSnapshotAndLeavesNoTransactionOpen)
   EXPECT_EQ(sqlite3_txn_state(a_->handle(), nullptr), SQLITE_TXN_NONE);
 }
 
+// A batch that only assigns values before it begins its transaction looks for the other
+// connection's schema changes inside that transaction: the same batch run again after the
+// table was made anew with a text column reads the column as text, not as the int it was.
+TEST_F(TwoSessionsTest, ABatchThatAssignsAndBeginsATransactionSeesTheOtherConnectionsSchema) {
+  const std::string claim =
+      "DECLARE @id INT, @n INT\rSELECT @id=17, @n=5\rBEGIN TRAN\r"
+      "SELECT _EdiFV_NumMsg FROM TabCisOrg_Ext WITH (UPDLOCK, HOLDLOCK) WHERE ID=@id\rCOMMIT TRAN";
+  ASSERT_EQ(Number(*a_, claim), 41);
+  Ok(*b_, "DROP TABLE TabCisOrg_Ext\r"
+          "CREATE TABLE TabCisOrg_Ext (ID INT NOT NULL PRIMARY KEY, _EdiFV_NumMsg NVARCHAR(10) NULL)\r"
+          "INSERT TabCisOrg_Ext (ID, _EdiFV_NumMsg) VALUES (17, N'č41')");
+  auto r = a_->Execute(claim);
+  ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0].message);
+  ASSERT_TRUE(r.lastResult.has_value());
+  EXPECT_EQ(r.lastResult->types.at(0), "nvarchar(10)");
+  EXPECT_EQ(r.lastResult->rows.at(0)[0].asText(), "č41");
+  EXPECT_EQ(sqlite3_txn_state(a_->handle(), nullptr), SQLITE_TXN_NONE);
+}
+
 TEST_F(TwoSessionsTest, ACommitThatCannotFinishEndsTheTransactionWithNothingKept) {
   sqlite3_stmt* mode = nullptr;
   sqlite3_prepare_v2(a_->handle(), "PRAGMA journal_mode", -1, &mode, nullptr);
