@@ -184,8 +184,8 @@ std::string EncodeToAscii(const std::string& utf8) {
 
 namespace {
 
-// A new file of its own beside `path` under a name no one can guess (as mkstemp makes one), created
-// with the usual rights under the umask rather than mkstemp's owner-only ones, so that no later
+// A new file of its own beside `path` under a random name (as mkstemp makes one), created with
+// the usual rights under the umask rather than mkstemp's owner-only ones, so that no later
 // chmod has to change the file once more after its bytes are synced. -1 with errno on failure.
 int CreateTempFile(const std::string& path, std::string& name) {
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -202,7 +202,7 @@ int CreateTempFile(const std::string& path, std::string& name) {
     bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
     bits ^= bits >> 31;
     name = stem;
-    for (int i = 0; i < 6; ++i, bits >>= 6) name += kLetters[bits % 62];
+    for (int i = 0; i < 6; ++i, bits /= 62) name += kLetters[bits % 62];
     int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -589,26 +589,26 @@ struct Session::Impl : FunctionHost {
     }
   }
 
-  // The value a parameter is bound to, as Bind binds it.
-  Value BoundValue(const BindSlot& b, const Run& run) {
+  // The value a parameter is bound to: a literal's or a variable's own, or the session's
+  // counter written into `scratch`.
+  const Value& BoundValue(const BindSlot& b, const Run& run, Value& scratch) {
     switch (b.kind) {
-      case BindSlot::Kind::RowCount: return Value::OfInt(run.rowcount);
-      case BindSlot::Kind::Error: return Value::OfInt(run.error);
-      case BindSlot::Kind::TranCount: return Value::OfInt(trancount);
-      case BindSlot::Kind::Identity: return lastIdentity ? Value::OfInt(*lastIdentity) : Value::Null();
-      case BindSlot::Kind::ScopeIdentity: return run.scopeIdentity ? Value::OfInt(*run.scopeIdentity) : Value::Null();
+      case BindSlot::Kind::RowCount: return scratch = Value::OfInt(run.rowcount);
+      case BindSlot::Kind::Error: return scratch = Value::OfInt(run.error);
+      case BindSlot::Kind::TranCount: return scratch = Value::OfInt(trancount);
+      case BindSlot::Kind::Identity: return scratch = lastIdentity ? Value::OfInt(*lastIdentity) : Value::Null();
+      case BindSlot::Kind::ScopeIdentity:
+        return scratch = run.scopeIdentity ? Value::OfInt(*run.scopeIdentity) : Value::Null();
       case BindSlot::Kind::Literal: {
         const LiteralParameter& l = b.literal;
-        if (auto plain = run.literals->PlainValue(l.slot, l.kind, l.negative))
-          return plain->isText ? Value::OfText(std::string(plain->text)) : Value::OfInt(plain->i);
         return *run.literals->Of(l.slot, l.kind, l.negative, l.unicode, l.pos).literalValue;
       }
       case BindSlot::Kind::Variable: {
         auto it = run.vars.find(b.variable);
-        return it == run.vars.end() ? Value::Null() : it->second.value;
+        return it == run.vars.end() ? scratch = Value::Null() : it->second.value;
       }
     }
-    return Value::Null();
+    return scratch = Value::Null();
   }
 
   // The one row of a value-row statement, as SQLite would give it. A traced run steps the
@@ -621,7 +621,14 @@ struct Session::Impl : FunctionHost {
       Value v = Value::Null();
       for (int k : tried) {
         if (k == 0) continue;
-        v = BoundValue(t.binds[static_cast<size_t>(k - 1)], run);
+        const BindSlot& b = t.binds[static_cast<size_t>(k - 1)];
+        const LiteralParameter& l = b.literal;
+        auto plain = b.kind == BindSlot::Kind::Literal ? run.literals->PlainValue(l.slot, l.kind, l.negative) : std::nullopt;
+        Value scratch;
+        if (plain)
+          v = plain->isText ? Value::OfText(std::string(plain->text)) : Value::OfInt(plain->i);
+        else
+          v = BoundValue(b, run, scratch);
         if (v.kind == Value::Kind::Real && std::isnan(v.r)) v = Value::Null();  // SQLite binds NaN as NULL
         if (!v.IsNull()) break;
       }
@@ -646,36 +653,21 @@ struct Session::Impl : FunctionHost {
     for (size_t k = 0; k < t.binds.size(); ++k) {
       const BindSlot& b = t.binds[k];
       int i = static_cast<int>(k + 1);
-      switch (b.kind) {
-        case BindSlot::Kind::RowCount: BindValue(st, i, Value::OfInt(run.rowcount)); break;
-        case BindSlot::Kind::Error: BindValue(st, i, Value::OfInt(run.error)); break;
-        case BindSlot::Kind::TranCount: BindValue(st, i, Value::OfInt(trancount)); break;
-        case BindSlot::Kind::Identity: BindValue(st, i, lastIdentity ? Value::OfInt(*lastIdentity) : Value::Null()); break;
-        case BindSlot::Kind::ScopeIdentity:
-          BindValue(st, i, run.scopeIdentity ? Value::OfInt(*run.scopeIdentity) : Value::Null());
-          break;
-        case BindSlot::Kind::Literal: {
-          const LiteralParameter& l = b.literal;
-          if (!traced)
-            if (auto plain = run.literals->PlainValue(l.slot, l.kind, l.negative)) {
-              // Bound from the batch's text, which outlives every step of this run (each
-              // step binds anew): no Value, no SQL text, no copy of it.
-              if (plain->isText)
-                sqlite3_bind_text(st, i, plain->text.empty() ? "" : plain->text.data(), static_cast<int>(plain->text.size()),
-                                  SQLITE_STATIC);
-              else
-                sqlite3_bind_int64(st, i, plain->i);
-              break;
-            }
-          BindValue(st, i, *run.literals->Of(l.slot, l.kind, l.negative, l.unicode, l.pos).literalValue);
-          break;
-        }
-        case BindSlot::Kind::Variable: {
-          auto it = run.vars.find(b.variable);
-          BindValue(st, i, it == run.vars.end() ? Value::Null() : it->second.value);
-          break;
+      if (b.kind == BindSlot::Kind::Literal && !traced) {
+        const LiteralParameter& l = b.literal;
+        if (auto plain = run.literals->PlainValue(l.slot, l.kind, l.negative)) {
+          // Bound from the batch's text, which outlives every step of this run (each
+          // step binds anew): no Value, no SQL text, no copy of it.
+          if (plain->isText)
+            sqlite3_bind_text(st, i, plain->text.empty() ? "" : plain->text.data(), static_cast<int>(plain->text.size()),
+                              SQLITE_STATIC);
+          else
+            sqlite3_bind_int64(st, i, plain->i);
+          continue;
         }
       }
+      Value scratch;
+      BindValue(st, i, BoundValue(b, run, scratch));
     }
   }
 
