@@ -540,10 +540,10 @@ struct Session::Impl : FunctionHost {
   // A batch looks for schema changes when it first needs the schema, not before: a batch that
   // only assigns values and begins a transaction reads the cookies inside that transaction,
   // instead of taking a read transaction of its own just for them.
-  void EnsureSchemaChecked(Run& run) {
+  void EnsureSchemaChecked(Run& run, bool inNewTransaction = false) {
     if (run.schemaChecked) return;
     run.schemaChecked = true;
-    CheckExternalSchemaChange(/*hold=*/true);
+    CheckExternalSchemaChange(/*hold=*/!inNewTransaction, inNewTransaction);
   }
 
   void ReleaseProbe() {
@@ -611,10 +611,11 @@ struct Session::Impl : FunctionHost {
     return scratch = Value::Null();
   }
 
-  // The one row of a value-row statement, as SQLite would give it. A traced run steps the
-  // statement instead, so that the recording holds every statement the export ran.
-  std::optional<std::vector<Value>> ValueRowOf(const Translation& t, const Run& run) {
-    if (!t.valueRow || !valueRows || StatementTraceOn()) return std::nullopt;
+  // The one row of a value-row statement of the kind asked for (an equality test or not), as
+  // SQLite would give it. A traced run steps the statement instead, so that the recording holds
+  // every statement the export ran.
+  std::optional<std::vector<Value>> ValueRowOf(const Translation& t, const Run& run, bool equalityTest) {
+    if (!t.valueRow || t.valueRow->equalityTest != equalityTest || !valueRows || StatementTraceOn()) return std::nullopt;
     std::vector<Value> row;
     row.reserve(t.valueRow->columns.size());
     for (const auto& tried : t.valueRow->columns) {
@@ -752,7 +753,7 @@ struct Session::Impl : FunctionHost {
       tr.types = {ty};
     });
     Value v;
-    if (auto row = t->valueRow && !t->valueRow->equalityTest ? ValueRowOf(*t, run) : std::nullopt)
+    if (auto row = ValueRowOf(*t, run, /*equalityTest=*/false))
       v = std::move((*row)[0]);
     else
       Step(*t, run, pos, [&](sqlite3_stmt* st) { v = ColumnValue(st, 0); });
@@ -765,13 +766,12 @@ struct Session::Impl : FunctionHost {
       Generator gen(*catalog, TypesOf(run));
       tr.sql = gen.Condition(e);
     });
-    if (t->valueRow && t->valueRow->equalityTest)
-      if (auto row = ValueRowOf(*t, run)) {
-        const Value &a = (*row)[0], &b = (*row)[1];
-        // NULL equals nothing; other kinds than two integers are SQLite's to compare.
-        if (a.IsNull() || b.IsNull()) return false;
-        if (a.kind == Value::Kind::Int && b.kind == Value::Kind::Int) return a.i == b.i;
-      }
+    if (auto row = ValueRowOf(*t, run, /*equalityTest=*/true)) {
+      const Value &a = (*row)[0], &b = (*row)[1];
+      // NULL equals nothing; other kinds than two integers are SQLite's to compare.
+      if (a.IsNull() || b.IsNull()) return false;
+      if (a.kind == Value::Kind::Int && b.kind == Value::Kind::Int) return a.i == b.i;
+    }
     bool r = false;
     Step(*t, run, pos, [&](sqlite3_stmt* st) { r = sqlite3_column_int(st, 0) != 0; });
     return r;
@@ -945,7 +945,7 @@ struct Session::Impl : FunctionHost {
         // SELECT @v = ...: every row assigns, so the last row wins; no row leaves @v as it was.
         std::vector<Value> lastRow;
         long long rows = 1;
-        if (auto row = t->valueRow && !t->valueRow->equalityTest ? ValueRowOf(*t, run) : std::nullopt)
+        if (auto row = ValueRowOf(*t, run, /*equalityTest=*/false))
           lastRow = std::move(*row);
         else
           rows = Step(*t, run, s.pos, [&](sqlite3_stmt* st) {
@@ -1114,10 +1114,7 @@ struct Session::Impl : FunctionHost {
         if (trancount == 0) {
           if (RunTxn(kBegin) != SQLITE_OK) throw FromSqlite(db, s.pos);
           if (StatementTraceOn()) TraceTransaction(TraceEvent::Kind::Begin);
-          if (!run.schemaChecked) {
-            run.schemaChecked = true;
-            CheckExternalSchemaChange(/*hold=*/false, /*inNewTransaction=*/true);
-          }
+          EnsureSchemaChecked(run, /*inNewTransaction=*/true);
         }
         ++trancount;
         run.rowcount = 0;
