@@ -3,6 +3,7 @@
 #include "export/ExportEdiInvoices.h"
 
 #include <climits>
+#include <set>
 
 #include "export/ExportFormats.h"
 #include "export/PomFunk.h"
@@ -69,9 +70,12 @@ std::vector<std::string> SplitKeyList(const std::string& keys) {
 }
 
 void FillKeyTempTable(const Vodovi& vodovi, const std::string& keys, const std::string& name) {
+  // A key marked twice is one document: it is exported once.
   std::vector<std::string> checked;
+  std::set<std::string> seen;
   if (!TrimText(keys).empty())
-    for (const auto& key : SplitKeyList(keys)) checked.push_back(CheckedKey(key));
+    for (const auto& key : SplitKeyList(keys))
+      if (std::string k = CheckedKey(key); seen.insert(k).second) checked.push_back(k);
   vodovi.RunSQL("IF OBJECT_ID('tempdb.." + name + "')IS NULL CREATE TABLE " + name +
                 "(ID INT NOT NULL) ELSE TRUNCATE TABLE " + name);
   std::string batch;

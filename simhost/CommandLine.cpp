@@ -82,8 +82,10 @@ const std::vector<OptionSpec> kOptions = {
     {"--plugin", "PATH", {}, "plug-in module (default: its registration record)"},
     {"--now", "YYYY-MM-DDTHH:MM[:SS]", {}, "the host's clock (GETDATE())"},
     {"--user", "NAME", {}, "the login (SUSER_SNAME())"},
-    {"--yes", nullptr, {}, "answer yes to every host question without a scripted answer"},
-    {"--no", nullptr, {}, "answer no to every host question without a scripted answer"},
+    {"--yes", nullptr, {}, "answer yes to every host question without a scripted answer, except a re-export's"},
+    {"--no", nullptr, {}, "answer no to every host question without a scripted answer, except a re-export's"},
+    {"--resend", nullptr, {"action"}, "answer yes to \"Export byl již proveden. Exportovat doklad?\" (send again)"},
+    {"--no-wait", nullptr, {"action", "plugin"}, "never wait for Enter after the result list"},
     {"--answer", "KEY=VALUE", {},
      "scripted answer: KEY askN (the N-th question), a prefix of the question text,\n"
      "pickN or pick (the row of a pick from a code list by its shown value, storno for none),\n"
@@ -383,6 +385,8 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
     } else if (name == "--user") inv.user = v;
     else if (name == "--yes") inv.answerAll = true;
     else if (name == "--no") inv.answerAll = false;
+    else if (name == "--resend") inv.resend = true;
+    else if (name == "--no-wait") inv.noWait = true;
     else if (name == "--answer") {
       try {
         for (auto& x : ParseAnswerOption(v)) inv.answers.push_back(x);
@@ -409,6 +413,8 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
   if (cmd == "action") {
     if (inv.browse == 0) throw UsageError("action needs --browse N", cmd);
     if (inv.action.empty()) throw UsageError("action needs --action GUID|NAME", cmd);
+    // A browse always has a current row: the first marked one when none is named.
+    if (!inv.currentKey && inv.markedKeys.empty()) throw UsageError("action needs --current ID or --marked ID,...", cmd);
   }
   if (cmd == "org" && !inv.settings.empty() && !inv.organisation)
     throw UsageError("--set needs the organisation's number (vodovi-sim org DB CISLO --set NAME=VALUE)", cmd);

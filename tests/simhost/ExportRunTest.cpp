@@ -109,8 +109,8 @@ TEST_F(ExportRunTest, AnUnattendedRunTakesTheSafeAnswerAndSaysHowToAnswer) {
       exportRun({"--answer", "Exportovat označené doklady?=yes", "--save-log", log.string(), "--save-states", "err"});
   EXPECT_EQ(again.exitCode, 3) << again.err;
   EXPECT_NE(again.err.find("Dotaz 2: Export byl již proveden. Exportovat doklad? -> ne (bez odpovědi)\n"
-                           "  Nápověda: odpovězte --answer \"Export byl již proveden. Exportovat doklad?=yes\" "
-                           "(nebo =no) či --answer ask2=yes, všem dotazům --yes nebo --no.\n"),
+                           "  Nápověda: znovu odeslat doklad: --resend (nebo --answer \"Export byl již proveden.=yes\" "
+                           "či --answer ask2=yes); --yes ani --no na tento dotaz neodpovídají.\n"),
             std::string::npos)
       << again.err;
   EXPECT_EQ(filesIn(edi_), 2);  // nothing sent again
