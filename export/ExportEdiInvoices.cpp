@@ -19,6 +19,11 @@ const char* const kDispatchQuery =
     "                        LEFT OUTER JOIN TabCisOrg_EXT coe ON co.ID = coe.ID\r"
     "                        INNER JOIN #OznaceneDoklady od ON dz.id = od.id";
 
+// Marked documents the dispatch query cannot see: their buyer is no organisation.
+const char* const kWithoutBuyerQuery =
+    "SELECT dz.ParovaciZnak, dz.CisloOrg FROM TabDokladyZbozi dz INNER JOIN #OznaceneDoklady od ON dz.id = od.id\r"
+    "WHERE NOT EXISTS (SELECT 1 FROM TabCisOrg co WHERE co.CisloOrg = dz.CisloOrg)";
+
 // A key as decimal digits of an INT, or an error: keys go into SQL text.
 std::string CheckedKey(const std::string& key) {
   std::string k = TrimText(key);
@@ -123,6 +128,12 @@ void ExportEdiInvoices(const Vodovi& vodovi) {
                                           "Neúspěšné! Neznámý typ exportu na organizaci!"});
       q.Next();
     }
+    // every marked document gets its line, also one that no exporter saw
+    for (HeQuery orphan = vodovi.OpenQuery(kWithoutBuyerQuery); !orphan.AtEnd(); orphan.Next())
+      al->AddRadek(TAkceList::StError, {ValueOrDefault(orphan.FieldValue("ParovaciZnak"), "").asText(),
+                                        "Odběratel dokladu (organizace " +
+                                            ValueOrDefault(orphan.FieldValue("CisloOrg"), "").asText() +
+                                            ") neexistuje, doklad nelze exportovat."});
   } catch (...) {
     TAkceList::setModalAndKill(al, false);
     throw;

@@ -328,9 +328,10 @@ void TExportEDI::AbandonExport(TExportDocument& d) {
     }
   }
   for (auto& file : d.Files) {
-    if (file.Kept() && !file.Published())
+    if (file.Kept() && !file.Published()) {
       d.FileLeft = file.StagedPath();  // recorded: the next run of the buyer publishes it
-    else if (!file.Discard())
+      d.FileLeftRecorded = true;
+    } else if (!file.Discard())
       d.FileLeft = file.StagedPath();
   }
   d.Files.clear();
@@ -357,6 +358,8 @@ void TExportEDI::ReportDocument(TExportDocument& d) {
 
 void TExportEDI::ReportDocumentError(TExportDocument& d, const std::string& message) {
   std::string text = message;
+  if (d.FileLeftRecorded)
+    text += " Export je zaznamenán, soubor čeká na svůj název; další export odběratele ho dokončí.";
   if (!d.FileLeft.empty()) text += " Soubor:" + d.FileLeft;
   text += ErrorSuffix(d);
   if (al) al->AddRadek(TAkceList::StError, {d.Pz, text});

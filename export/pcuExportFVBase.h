@@ -53,6 +53,7 @@ struct TExportDocument {
   bool Settled = false;            // the buyer's staged files were settled under its lock
   std::vector<TExportFile> Files;  // files staged for the document, published after the commit
   std::string FileLeft;            // a file that a failure could not take back
+  bool FileLeftRecorded = false;   // FileLeft is committed and waits to be published
   DateTime DatumAkt;               // the database's current time (F6)
   bool OdstranitCRLF = false;      // F7
   bool PridatPozKNazvuZbozi = false;  // F7, for formats that read it

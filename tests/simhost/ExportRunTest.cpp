@@ -378,3 +378,15 @@ TEST_F(ExportRunTest, TheResultListWaitsForEnterOnlyWhereSomeoneReadsIt) {
     EXPECT_EQ(r.exitCode, 0) << r.screen;
   }
 }
+
+// Every marked document gets its line: also one whose buyer is no organisation.
+TEST_F(ExportRunTest, ADocumentWithoutItsBuyerGetsAnErrorLine) {
+  const std::string first = marked_.substr(0, marked_.find(','));
+  ASSERT_EQ(run({"sql", demoDb_, "-"}, "UPDATE TabDokladyZbozi SET CisloOrg = 999 WHERE ID = " + first).exitCode, 0);
+  const CommandResult r = exportRun({"--yes"}, true);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.out.find("\tOdběratel dokladu (organizace 999) neexistuje, doklad nelze exportovat.\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("OK 1  WARN 0  ERR 1"), std::string::npos) << r.out;
+  EXPECT_EQ(filesIn(edi_), 1);
+}
