@@ -108,7 +108,7 @@ void TExportEDI::RunExportFrame(std::int32_t id) {
     } catch (const std::exception& e) {
       AbandonExport(d);
       std::string message = e.what();
-      if (!d.Settled) {
+      if (!d.SettleTried) {
         try {
           SettleAfterFailure(d);
         } catch (const std::exception& settle) {
@@ -210,6 +210,7 @@ long long FollowingNumber(long long stored) { return stored + 1 > 99999 ? 1 : st
 }  // namespace
 
 void TExportEDI::SettleStagedFiles(TExportDocument& d) {
+  d.SettleTried = true;  // failing here, the document's error says why; no second try after it
   const long long idOrg = d.q.FieldValue("OdbId").asInt();
   for (const TStagedExport& s : ListStagedExports(d.dir, idOrg)) {
     // The counter read under the lock tells: nobody claims past a staged file,
@@ -236,7 +237,6 @@ void TExportEDI::SettleStagedFiles(TExportDocument& d) {
     }
     RemoveEmptyStagingDirectory(s.stagedPath);
   }
-  d.Settled = true;
 }
 
 void TExportEDI::SettleAfterFailure(TExportDocument& d) {

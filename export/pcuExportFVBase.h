@@ -50,7 +50,7 @@ struct TExportDocument {
   std::string FileName;            // full file name (F6; empty before)
   long long StoredNumMsg = 0;      // the buyer's counter as read under its lock
   bool InTransaction = false;      // the document's transaction is open
-  bool Settled = false;            // the buyer's staged files were settled under its lock
+  bool SettleTried = false;        // the buyer's staged files were taken up under its lock
   std::vector<TExportFile> Files;  // files staged for the document, published after the commit
   std::string FileLeft;            // a file that a failure could not take back
   bool FileLeftRecorded = false;   // FileLeft is committed and waits to be published

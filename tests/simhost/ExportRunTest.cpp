@@ -258,6 +258,11 @@ TEST_F(ExportRunTest, AStagingNameTakenByAnotherFileFailsTheDocument) {
   std::ofstream(taken) << "someone else's";
   const CommandResult r = exportRun({"--yes"}, true);
   EXPECT_EQ(r.exitCode, 3) << r.err;
+  // each of the buyer's two documents fails once, saying it once
+  size_t said = 0;
+  for (size_t at = r.out.find(" již existuje."); at != std::string::npos; at = r.out.find(" již existuje.", at + 1))
+    ++said;
+  EXPECT_EQ(said, 2u) << r.out;
   EXPECT_NE(r.out.find("Soubor " + taken.string() + " již existuje."), std::string::npos) << r.out;
   EXPECT_EQ(filesIn(edi_), 1);
   EXPECT_EQ(readBytes(taken), "someone else's");

@@ -17,6 +17,16 @@ class OrgCommandTest : public SimHostTest {
   std::string extValues() {
     return run({"sql", db_, "-", "--format", "csv"}, "SELECT * FROM TabCisOrg_EXT").out;
   }
+  // The setting is refused with `message`; a good setting before it is not
+  // written either, and the _EXT rows stay `before`.
+  void expectRefused(const std::string& setting, const std::string& message, const std::string& before) {
+    SCOPED_TRACE(setting);
+    const CommandResult r = run({"org", db_, "100", "--set", "_EDIFV_NumMsg=77", "--set", setting});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(extValues(), before);
+  }
 };
 
 TEST_F(OrgCommandTest, SetsValuesAndCreatesTheMissingExtRow) {
@@ -62,15 +72,7 @@ TEST_F(OrgCommandTest, RefusedValuesWriteNothing) {
       {"_VDA4906Plant=P1", "Atribut _VDA4906Plant (VDA4906 plant) je jen ke čtení."},
       {"_formatExportInvoce=3", "Organizace nemá atribut _formatExportInvoce (myslel jste _formatExportInvoice?)"},
   };
-  for (const auto& c : refused) {
-    SCOPED_TRACE(c.setting);
-    // A good setting before the bad one is not written either.
-    const CommandResult r = run({"org", db_, "100", "--set", "_EDIFV_NumMsg=77", "--set", c.setting});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(extValues(), before);
-  }
+  for (const auto& c : refused) expectRefused(c.setting, c.message, before);
   EXPECT_EQ(run({"org", db_, "999", "--set", "_EDIFV_NumMsg=1"}).err,
             "vodovi-sim: Organizace 999 neexistuje (vodovi-sim org DB vypíše všechny organizace).\n");
 }
@@ -103,15 +105,7 @@ TEST_F(OrgCommandTest, ExportSettingsThatCannotWorkAreRefusedAndNothingIsWritten
       {"_EDIFV_PriponaSouboru=e/di", "obsahuje oddělovač cesty"},
       {"_EDIFV_PriponaSouboru=x..y", "obsahuje oddělovač cesty, \"..\""},
   };
-  for (const auto& c : refused) {
-    SCOPED_TRACE(c.setting);
-    // a good setting beside the refused one is not written either
-    const CommandResult r = run({"org", db_, "100", "--set", "_EDIFV_NumMsg=77", "--set", c.setting});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(extValues(), before);
-  }
+  for (const auto& c : refused) expectRefused(c.setting, c.message, before);
   for (const char* good : {"_EDIFV_NumMsg=0", "_EDIFV_NumMsg=99999", "_EDIFV_PrefixSouboru=SA_",
                            "_EDIFV_PriponaSouboru=edi"}) {
     const CommandResult r = run({"org", db_, "100", "--set", good});
