@@ -456,6 +456,36 @@ TEST_F(InterruptedExport, AKillAtAnyStepThenTheBuyersOtherDocumentsFirstPutNoNum
   }
 }
 
+// After a kill between the commit and the rename, the buyer's counter set by
+// hand: the staged file can no longer be told committed or not, so the buyer's
+// documents fail naming it and no number is claimed until someone decides.
+TEST_F(InterruptedExport, ACounterSetByHandPastAStagedFileStopsTheBuyerUntilSomeoneDecides) {
+  const std::vector<long long> ids = DocumentsOfBusiestBuyer(ReadDb(db_));
+  ASSERT_GE(ids.size(), 2u);
+  const Finished killed = ExportOnly({ids[0]}, {{"VODOVI_TEST_KILL_AT", "committed"}});
+  ASSERT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
+  const int buyer = ReadDb(db_).documents.at(ids[0]).buyer;
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &h), SQLITE_OK);
+  const std::string update = "UPDATE TabCisOrg_EXT SET _EdiFV_NumMsg = 5 WHERE ID = (SELECT ID FROM TabCisOrg "
+                             "WHERE CisloOrg = " + std::to_string(buyer) + ")";
+  ASSERT_EQ(sqlite3_exec(h, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(h);
+  const DiskState before = ReadDisk(ReadDb(db_));
+  ASSERT_EQ(before.staged.size(), 1u);
+
+  const Finished stopped = ExportOnly({ids[1]});
+  EXPECT_EQ(stopped.exitCode, 3) << stopped.out << stopped.err;
+  EXPECT_NE(stopped.out.find("zůstal z přerušeného exportu a číslo zprávy odběratele (5) neukazuje"), std::string::npos)
+      << stopped.out;
+  const DbState db = ReadDb(db_);
+  const DiskState disk = ReadDisk(db);
+  EXPECT_EQ(db.buyers.at(buyer).numMsg, 5);
+  EXPECT_FALSE(db.documents.at(ids[1]).stamped);
+  EXPECT_EQ(disk.staged.size(), 1u);
+  EXPECT_EQ(disk.files.size(), before.files.size());
+}
+
 // Kills at random moments (a kill point and its occurrence, or a signal after
 // a random time), each run over the documents in a new random order, and a
 // run that may be killed again before the last one: after every run the files
