@@ -269,6 +269,9 @@ void TExportEDI::BuildExportFileName(TExportDocument& d) {
   CheckFileNamePart(prefix, "prefix souboru");
   CheckFileNamePart(d.Pz, "číslo dokladu");
   CheckFileNamePart(ext, "přípona souboru");
+  // a run takes files with the temporary files' marker for leftovers and removes them
+  if (prefix.rfind(kTempFilePrefix, 0) == 0)
+    throw EPlgError("Název souboru nelze sestavit, prefix souboru začíná jako dočasné soubory exportu: " + prefix);
   std::string name = prefix + std::to_string(d.q.FieldValue("OdbIdentifikator").asInt()) + "_" +
                      PadLeft(std::to_string(d.NumMsg), 5, '0') + "_" + d.Pz + "." +
                      (ext.empty() ? std::string("GlobInvoice") : ext);
