@@ -36,7 +36,8 @@ const std::vector<CommandSpec> kCommands = {
      "DB --browse N --action GUID|NAME [--current ID] [--marked ID,ID,...]\n"
      "     [--save-log FILE] [--save-states all|ok|errwarn|err] [--attachment PATH]",
      "Runs an external action of a browse as the user would start it on the current and\n"
-     "marked rows. NAME: the action's GUID, its system or handler name (ActionExportEdiFak,\n"
+     "marked rows (without --current the first marked key is current; one of them is needed).\n"
+     "NAME: the action's GUID, its system or handler name (ActionExportEdiFak,\n"
      "ExportEdiInvoices) or its caption in TabExtKom (\"Export faktury EDI\")."},
     {"journal", "DB [--format table|tsv|csv|json]", "Lists the host's journal (TabZurnal)."},
     {"org", "DB [CISLO] [--set NAME=VALUE ...] [--format table|tsv|csv|json]",
