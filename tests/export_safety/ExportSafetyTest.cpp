@@ -487,8 +487,9 @@ TEST_F(InterruptedExport, ACounterSetByHandPastAStagedFileStopsTheBuyerUntilSome
 }
 
 // Kills at random moments (a kill point and its occurrence, or a signal after
-// a random time), each run over the documents in a new random order, and a
-// run that may be killed again before the last one: after every run the files
+// a random time), each run over the documents in a new random order, now and
+// then beside a second exporter, and a run that may be killed again before the
+// last one: after every run the files
 // agree with the database, and the last run leaves every document exported
 // once under its own number.
 TEST_F(InterruptedExport, RandomKillsWithANewRandomOrderEachRunLeaveNoNumberOnTwoFiles) {
@@ -514,13 +515,24 @@ TEST_F(InterruptedExport, RandomKillsWithANewRandomOrderEachRunLeaveNoNumberOnTw
       if (byPoint)
         env.emplace_back("VODOVI_TEST_KILL_AT", std::string(points[random() % 5]) + ":" +
                                                     std::to_string(1 + random() % order.size()));
+      env.emplace_back("VODOVI_SQL_BUSY_TIMEOUT_MS", "120000");  // a second exporter waits for the first
       const Child child = Start(ExportArgs(keys), env, root_ / "random");
+      // now and then a second exporter at the same time, over the documents in another order
+      std::optional<Child> second;
+      if (random() % 4 == 0) {
+        std::vector<long long> other = all;
+        std::shuffle(other.begin(), other.end(), random);
+        std::string otherKeys;
+        for (long long id : other) otherKeys += (otherKeys.empty() ? "" : ",") + std::to_string(id);
+        second = Start(ExportArgs(otherKeys), {{"VODOVI_SQL_BUSY_TIMEOUT_MS", "120000"}}, root_ / "second");
+      }
       if (!byPoint) {
         // somewhere in the run: it takes a few milliseconds per document
         usleep(static_cast<useconds_t>(random() % (2000 + 3000 * order.size())));
         kill(child.pid, SIGKILL);
       }
       Wait(child);
+      if (second) Wait(*second);
       ExpectConsistent(ReadDb(db_), ReadDisk(ReadDb(db_)), when);
       if (HasFailure()) return;
       if (random() % 2) break;  // often straight to the last run, sometimes killed again first
