@@ -14,12 +14,6 @@ namespace {
 constexpr std::int64_t kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
 
-struct CommandSpec {
-  const char* name;
-  const char* synopsis;  // after "vodovi-sim NAME "
-  const char* about;
-};
-
 const std::vector<CommandSpec> kCommands = {
     {"init", "DB [--demo DIR [--documents N]]",
      "Creates a new host database. With --demo: the demo data (one buyer per export format,\n"
@@ -52,14 +46,6 @@ const std::vector<CommandSpec> kCommands = {
      "--test-browse adds a test browse over the test-only table TabTestEditace (created in the\n"
      "database when missing) with New (F2), Edit (Enter) and Delete (Del), which open the\n"
      "framework's record editor; with --screenshots only that browse and its editor are shot."},
-};
-
-// `commands`: the subcommands that take the option; empty = every one.
-struct OptionSpec {
-  const char* name;
-  const char* value;  // nullptr: a switch
-  std::vector<std::string> commands;
-  const char* help;
 };
 
 const std::vector<OptionSpec> kOptions = {
@@ -108,9 +94,7 @@ const OptionSpec* findOption(const std::string& name) {
   return nullptr;
 }
 
-bool takes(const OptionSpec& o, const std::string& command) {
-  return o.commands.empty() || std::find(o.commands.begin(), o.commands.end(), command) != o.commands.end();
-}
+bool takes(const OptionSpec& o, const std::string& command) { return TakesOption(o, command); }
 
 std::vector<std::string> commandNames() {
   std::vector<std::string> names;
@@ -194,6 +178,13 @@ std::string optionLines(const std::string& command, bool own) {
 }
 
 }  // namespace
+
+const std::vector<CommandSpec>& Commands() { return kCommands; }
+const std::vector<OptionSpec>& Options() { return kOptions; }
+
+bool TakesOption(const OptionSpec& o, const std::string& command) {
+  return o.commands.empty() || std::find(o.commands.begin(), o.commands.end(), command) != o.commands.end();
+}
 
 std::int64_t ParseDecimal(const std::string& what, const std::string& text, std::int64_t min, std::int64_t max) {
   const bool negative = !text.empty() && text[0] == '-';

@@ -78,6 +78,25 @@ std::int64_t ParseDecimal(const std::string& what, const std::string& text, std:
 // to be a likely typing error; empty otherwise.
 std::string NearestWord(const std::string& word, const std::vector<std::string>& candidates);
 
+// The tables the parser, the usage texts, the manual page and the shell
+// completion are all made from.
+struct CommandSpec {
+  const char* name;
+  const char* synopsis;  // after "vodovi-sim NAME "
+  const char* about;
+};
+// `commands`: the subcommands that take the option; empty = every one.
+struct OptionSpec {
+  const char* name;
+  const char* value;  // nullptr: a switch
+  std::vector<std::string> commands;
+  const char* help;
+};
+const std::vector<CommandSpec>& Commands();
+const std::vector<OptionSpec>& Options();
+// Whether `command` takes the option.
+bool TakesOption(const OptionSpec& option, const std::string& command);
+
 // The usage text printed by "vodovi-sim help" and on usage errors.
 std::string UsageText();
 // The usage of one subcommand with its own and the common options

@@ -154,9 +154,11 @@ std::string DefaultModulePath(const std::string& moduleFileName) {
   const fs::path program = ProgramDirectory();
   std::error_code ec;
   if (fs::exists(program / moduleFileName, ec)) return (program / moduleFileName).string();
-  const fs::path installed =
-      (program / ".." / "lib" / fs::path(moduleFileName).stem() / moduleFileName).lexically_normal();
-  if (fs::exists(installed, ec)) return installed.string();
+  // The installed layout, then the one of earlier installations.
+  for (const fs::path& folder : {fs::path(VODOVI_MODULE_DIR), fs::path("lib") / fs::path(moduleFileName).stem()}) {
+    const fs::path installed = (program / ".." / folder / moduleFileName).lexically_normal();
+    if (fs::exists(installed, ec)) return installed.string();
+  }
   return (program / moduleFileName).string();
 }
 
@@ -164,7 +166,9 @@ std::string LocateModule(const std::string& progId, const std::string& moduleFil
                          const std::string& explicitModulePath) {
   if (!explicitModulePath.empty()) return fs::absolute(explicitModulePath).string();
   const auto record = ReadRegistrationRecord((fs::path(RegistryDirectory(moduleFileName)) / (progId + ".reg")).string());
-  return record ? record->module : DefaultModulePath(moduleFileName);
+  std::error_code ec;
+  // A record naming a module that is gone is replaced by the program's own on the next load.
+  return record && fs::exists(record->module, ec) ? record->module : DefaultModulePath(moduleFileName);
 }
 
 std::optional<std::string> ReadModuleVersion(const std::string& modulePath) {
@@ -275,7 +279,7 @@ LoadedPlugin LoadRegisteredPlugin(const std::string& progId, const std::string& 
   const std::string registry = RegistryDirectory(moduleFileName);
   if (!explicitModulePath.empty()) {
     const std::string path = fs::absolute(explicitModulePath).string();
-    LoadedPlugin loaded{PluginModule::Load(path), {}};
+    LoadedPlugin loaded{PluginModule::Load(path), {}, {}};
     std::string name = loaded.module->SysAndClassName();
     if (name.empty()) name = progId;
     auto record = ReadRegistrationRecord((fs::path(registry) / (name + ".reg")).string());
@@ -285,6 +289,14 @@ LoadedPlugin LoadRegisteredPlugin(const std::string& progId, const std::string& 
 
   const std::string recordFile = (fs::path(registry) / (progId + ".reg")).string();
   auto record = ReadRegistrationRecord(recordFile);
+  std::string notice;
+  if (std::error_code ec; record && !fs::exists(record->module, ec)) {
+    // An installation moved or removed since the record was written: the
+    // program's own module takes its place instead of a load that must fail.
+    notice = "Záznam registrace " + recordFile + " ukazoval na modul " + record->module +
+             ", který už neexistuje; zaregistrován modul " + DefaultModulePath(moduleFileName) + ".";
+    record.reset();
+  }
   if (!record) {
     // Not registered yet: the module where it is installed registers itself.
     const std::string path = DefaultModulePath(moduleFileName);
@@ -300,9 +312,9 @@ LoadedPlugin LoadRegisteredPlugin(const std::string& progId, const std::string& 
     if (!record)
       throw std::runtime_error("Plugin " + progId + " není zaregistrován: DllRegisterServer modulu " + path +
                                " (" + hex(hr) + ") nezapsal záznam " + recordFile + ".");
-    if (sameFile(record->module, path)) return {std::move(module), *record};
+    if (sameFile(record->module, path)) return {std::move(module), *record, notice};
   }
-  return {PluginModule::Load(record->module), *record};
+  return {PluginModule::Load(record->module), *record, notice};
 }
 
 std::optional<std::string> RunPlugin(IHePlugin2& plugin, IVodovi& host, HRESULT* result) {
