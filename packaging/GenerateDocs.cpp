@@ -43,7 +43,8 @@ std::string paragraph(std::string text) {
 std::string optionItems(const std::string& command, bool own) {
   std::string s;
   for (const auto& o : Options()) {
-    if (own == o.commands.empty() || !simhost::TakesOption(o, command)) continue;
+    const bool common = o.common || o.commands.empty();
+    if (own == common || (!command.empty() && !simhost::TakesOption(o, command))) continue;
     s += ".TP\n.B " + roff(o.name) + (o.value ? " \" " + roff(o.value) + "\"" : std::string()) + "\n" +
          paragraph(o.help) + "\n";
   }

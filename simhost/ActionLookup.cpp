@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "simhost/CommandLine.h"
 #include "simhost/PluginLoader.h"
 
 namespace simhost {
@@ -75,8 +76,21 @@ ExternalAction FindExternalAction(tsql::Session& session, int browse, const std:
       if (!wanted.empty() && comparableCaption(a.caption) == wanted && a.browse == browse) matches.push_back(a);
   }
 
-  if (matches.empty())
-    throw std::runtime_error("Externí akce '" + which + "' není v TabExtKom zaregistrována (je plugin nainstalován?).");
+  if (matches.empty()) {
+    // A mistyped name gets the nearest one this browse knows, as options and commands do.
+    std::vector<std::string> names;
+    for (const auto& known : kKnownActionNames) names.emplace_back(known.name);
+    for (const auto& a : actions) {
+      if (a.browse != browse) continue;
+      std::string caption = a.caption;  // as it is typed: without the menu's "..."
+      while (!caption.empty() && (caption.back() == '.' || std::isspace(static_cast<unsigned char>(caption.back()))))
+        caption.pop_back();
+      names.push_back(caption);
+    }
+    const std::string nearest = guid ? std::string() : NearestWord(which, names);
+    throw std::runtime_error("Externí akce '" + which + "' není v TabExtKom zaregistrována" +
+                             (nearest.empty() ? " (je plugin nainstalován?)." : " (myslíte " + nearest + "?)."));
+  }
   if (matches.size() > 1)
     throw std::runtime_error("Názvu '" + which + "' odpovídá více externích akcí přehledu " + std::to_string(browse) +
                              "; zadejte GUID.");

@@ -48,6 +48,12 @@ const std::vector<CommandSpec> kCommands = {
      "framework's record editor; with --screenshots only that browse and its editor are shot."},
 };
 
+// The subcommands that run the plug-in (init with --demo installs it): they
+// take the host's settings and the answers to its questions.
+const std::vector<std::string> kRunsPlugin = {"init", "plugin", "action", "gui"};
+// The subcommands whose SQL or plug-in reads the host's clock and login.
+const std::vector<std::string> kHostSession = {"init", "sql", "plugin", "action", "gui"};
+
 const std::vector<OptionSpec> kOptions = {
     {"--demo", "DIR", {"init"}, "create the demo data with its export folders under DIR"},
     {"--documents", "N", {"init"}, "at least N demo invoices and credit notes (with --demo)"},
@@ -62,23 +68,24 @@ const std::vector<OptionSpec> kOptions = {
     {"--save-log", "FILE", {"action"}, "save the result list to FILE when the run ends"},
     {"--save-states", "STATES", {"action"}, "which lines are saved: all, ok, errwarn, err"},
     {"--attachment", "PATH", {"action"}, "the Škoda archive's attachment"},
-    {"--set", "NAME=VALUE", {"org"}, "set a user attribute of the organisation (repeatable)"},
+    {"--set", "NAME=VALUE", {"org"}, "set a user attribute of the organisation (repeatable)", false, true},
     {"--screenshots", "DIR", {"gui"}, "drive the windows once and save a PNG of each into DIR"},
     {"--test-browse", nullptr, {"gui"}, "add the test browse over TabTestEditace with its record editor"},
-    {"--plugin", "PATH", {}, "plug-in module (default: its registration record)"},
-    {"--now", "YYYY-MM-DDTHH:MM[:SS]", {}, "the host's clock (GETDATE())"},
-    {"--user", "NAME", {}, "the login (SUSER_SNAME())"},
-    {"--yes", nullptr, {}, "answer yes to every host question without a scripted answer"},
-    {"--no", nullptr, {}, "answer no to every host question without a scripted answer"},
-    {"--answer", "KEY=VALUE", {},
+    {"--plugin", "PATH", kRunsPlugin, "plug-in module (default: its registration record)", true},
+    {"--now", "YYYY-MM-DDTHH:MM[:SS]", kHostSession, "the host's clock (GETDATE())", true},
+    {"--user", "NAME", kHostSession, "the login (SUSER_SNAME())", true},
+    {"--yes", nullptr, kRunsPlugin, "answer yes to every host question without a scripted answer", true},
+    {"--no", nullptr, kRunsPlugin, "answer no to every host question without a scripted answer", true},
+    {"--answer", "KEY=VALUE", kRunsPlugin,
      "scripted answer: KEY askN (the N-th question), a prefix of the question text,\n"
      "pickN or pick (the row of a pick from a code list by its shown value, storno for none),\n"
-     "or a key of a plug-in dialog (format, attachment); repeatable"},
-    {"--xx", nullptr, {}, "the host's XX switch"},
-    {"--host-version", "0x...", {}, "packed host version (default 0x30020260101)"},
-    {"--sql-version", "0x...", {}, "SQL Server version number (default 0x0C000000)"},
-    {"--installation-code", "CODE", {}, "the host's installation code (default DEMO)"},
-    {"--show-sql-errors", nullptr, {}, "print every batch of the plug-in that fails, with its errors"},
+     "or a key of a plug-in dialog (format, attachment); repeatable",
+     true, true},
+    {"--xx", nullptr, kRunsPlugin, "the host's XX switch", true},
+    {"--host-version", "0x...", kRunsPlugin, "packed host version (default 0x30020260101)", true},
+    {"--sql-version", "0x...", kRunsPlugin, "SQL Server version number (default 0x0C000000)", true},
+    {"--installation-code", "CODE", kRunsPlugin, "the host's installation code (default DEMO)", true},
+    {"--show-sql-errors", nullptr, kRunsPlugin, "print every batch of the plug-in that fails, with its errors", true},
     {"--help", nullptr, {}, "this command's usage (also -h)"},
 };
 
@@ -164,7 +171,8 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args);
 std::string optionLines(const std::string& command, bool own) {
   std::string s;
   for (const auto& o : kOptions) {
-    if (own == o.commands.empty() || !takes(o, command)) continue;
+    const bool common = o.common || o.commands.empty();
+    if (own == common || (!command.empty() && !takes(o, command))) continue;
     std::string head = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : std::string());
     if (head.size() < 28)
       head.resize(28, ' ');
@@ -236,12 +244,12 @@ std::string UsageText() {
   std::string s = "usage:\n";
   for (const auto& c : kCommands) s += std::string("  vodovi-sim ") + c.name + " " + c.synopsis + "\n";
   s += "  vodovi-sim help [COMMAND]      the usage of one command (also: vodovi-sim COMMAND --help)\n"
-       "  vodovi-sim --version           versions of vodovi-sim and of the plug-in module\n"
+       "  vodovi-sim --version           versions of vodovi-sim and of the plug-in module (also -V)\n"
        "init --demo: the demo data, the plug-in installed by its installation (browse 871,\n"
        "  command -3, with --now and the answers given), then the buyers' settings\n"
        "action names: the action's GUID, its system or handler name (ActionExportEdiFak,\n"
        "  ExportEdiInvoices), or its caption in TabExtKom (\"Export faktury EDI\")\n"
-       "options take their value as --opt VALUE or --opt=VALUE; numbers are decimal\n"
+       "options take their value as --opt VALUE or --opt=VALUE; numbers are decimal; -- ends the options\n"
        "common options:\n";
   return s + optionLines("", false) +
          "without a terminal, a question with no scripted answer and no --yes/--no takes the safe\n"
@@ -273,7 +281,7 @@ Invocation ParseCommandLine(const std::vector<std::string>& args) {
     }
     return inv;
   }
-  if (inv.command == "--version") {
+  if (inv.command == "--version" || inv.command == "-V") {
     inv.command = "version";
     for (size_t i = 1; i < args.size(); ++i) {
       if (args[i] == "--plugin" && i + 1 < args.size())
@@ -293,7 +301,7 @@ Invocation ParseCommandLine(const std::vector<std::string>& args) {
   const std::string& cmd = inv.command;
   // Help wins over everything else on the line, so that a half-typed
   // command can still be asked about.
-  for (size_t i = 1; i < args.size(); ++i) {
+  for (size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       inv.helpFor = cmd;
       inv.command = "help";
@@ -314,8 +322,18 @@ namespace {
 Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
   const std::string cmd = inv.command;
   std::vector<std::string> operands;
+  std::vector<std::string> given;  // options seen, to refuse one given twice
+  bool optionsEnded = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (optionsEnded) {
+      operands.push_back(a);
+      continue;
+    }
+    if (a == "--") {  // what follows is operands, even when it begins with "-"
+      optionsEnded = true;
+      continue;
+    }
     if (a.size() < 2 || a[0] != '-' || (a[1] != '-' && !std::isalpha(static_cast<unsigned char>(a[1])))) {
       operands.push_back(a);  // "-" (standard input) and negative numbers are operands
       continue;
@@ -331,6 +349,14 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
       throw UsageError("unknown option " + name + didYouMean(NearestWord(name, optionNames(cmd))), cmd);
     if (!takes(*spec, cmd))
       throw UsageError(name + " is not an option of " + cmd + " (see vodovi-sim " + cmd + " --help)", cmd);
+    // A second value would silently win over the first: say so instead.
+    const bool answers = name == "--yes" || name == "--no";
+    for (const auto& g : given) {
+      if (g == name && !spec->repeatable) throw UsageError(name + " is given more than once", cmd);
+      if (answers && (g == "--yes" || g == "--no") && g != name)
+        throw UsageError("--yes and --no contradict each other; give one of them", cmd);
+    }
+    given.push_back(name);
     std::string v;
     if (spec->value) {
       if (inlineValue)

@@ -86,11 +86,14 @@ struct CommandSpec {
   const char* about;
 };
 // `commands`: the subcommands that take the option; empty = every one.
+// `common`: listed with the options the subcommands share, not as the command's own.
 struct OptionSpec {
   const char* name;
   const char* value;  // nullptr: a switch
   std::vector<std::string> commands;
   const char* help;
+  bool common = false;
+  bool repeatable = false;  // may be given more than once
 };
 const std::vector<CommandSpec>& Commands();
 const std::vector<OptionSpec>& Options();

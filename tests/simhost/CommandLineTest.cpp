@@ -119,8 +119,8 @@ TEST(CommandLine, NumbersAreDecimalAndWithinTheirRange) {
   };
   for (const auto& c : refused) EXPECT_EQ(usageErrorOf(c.args), c.message);
   // Versions keep their documented hexadecimal form; decimal is no longer read as octal.
-  EXPECT_EQ(parse({"sql", "db", "--host-version", "0x30020260101"}).hostVersion, 0x30020260101u);
-  EXPECT_EQ(parse({"sql", "db", "--sql-version", "010"}).sqlVersion, 10);
+  EXPECT_EQ(parse({"plugin", "db", "--command", "-2", "--host-version", "0x30020260101"}).hostVersion, 0x30020260101u);
+  EXPECT_EQ(parse({"plugin", "db", "--command", "-2", "--sql-version", "010"}).sqlVersion, 10);
 }
 
 TEST(CommandLine, EveryCommandHasItsOwnHelp) {
@@ -163,4 +163,49 @@ TEST(CommandLine, OrgTakesANumberAndSettings) {
   EXPECT_EQ(usageErrorOf({"org", "db", "--set", "_x=1"}),
             "--set needs the organisation's number (vodovi-sim org DB CISLO --set NAME=VALUE)");
   EXPECT_EQ(usageErrorOf({"org", "db", "1", "--set", "=1"}), "--set needs NAME=VALUE, not '=1'");
+}
+
+TEST(CommandLine, NoTraps) {
+  // "--" ends the options: a database whose name begins with "-" can be named.
+  EXPECT_EQ(parse({"journal", "--", "-odd.db"}).database, "-odd.db");
+  EXPECT_EQ(parse({"sql", "db", "--format", "tsv", "--", "--help"}).sqlFile, "--help");
+  EXPECT_EQ(parse({"-V"}).command, "version");
+  // Options given twice, and answers that contradict each other, are refused
+  // instead of the last one silently winning; repeatable ones stay so.
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } refused[] = {
+      {{"action", "db", "--browse", "29", "--action", "X", "--yes", "--no"},
+       "--yes and --no contradict each other; give one of them"},
+      {{"action", "db", "--browse", "29", "--action", "X", "--current", "1", "--current", "2"},
+       "--current is given more than once"},
+      {{"action", "db", "--browse", "29", "--action", "X", "--yes", "--yes"}, "--yes is given more than once"},
+      {{"sql", "db", "--format=csv", "--format", "json"}, "--format is given more than once"},
+      {{"journal", "db", "--answer", "ask1=yes"}, "--answer is not an option of journal (see vodovi-sim journal --help)"},
+      {{"org", "db", "--xx"}, "--xx is not an option of org (see vodovi-sim org --help)"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(usageErrorOf(c.args), c.message);
+  EXPECT_EQ(parse({"action", "db", "--browse", "29", "--action", "X", "--answer", "ask1=yes", "--answer", "ask2=no"})
+                .answers.size(),
+            2u);
+  EXPECT_EQ(parse({"org", "db", "101", "--set", "A=1", "--set", "B=2"}).settings.size(), 2u);
+}
+
+TEST(CommandLine, EachCommandsHelpListsOnlyTheOptionsItTakes) {
+  const std::string journal = CommandUsageText("journal");
+  for (const char* foreign : {"--answer", "--xx", "--yes", "--plugin", "--now", "--demo", "--browse"})
+    EXPECT_EQ(journal.find(foreign), std::string::npos) << foreign << "\n" << journal;
+  EXPECT_NE(journal.find("--format"), std::string::npos) << journal;
+  const std::string action = CommandUsageText("action");
+  for (const char* own : {"--answer", "--yes", "--plugin", "--now", "--browse", "--save-log"})
+    EXPECT_NE(action.find(own), std::string::npos) << own << "\n" << action;
+  EXPECT_EQ(action.find("--demo"), std::string::npos) << action;
+  // Whatever a help text lists, the parser takes.
+  for (const auto& c : Commands()) {
+    for (const auto& o : Options()) {
+      if (!TakesOption(o, c.name) || o.value || std::string(o.name) == "--help") continue;
+      EXPECT_EQ(usageErrorOf({c.name, "db", o.name}).find("not an option"), std::string::npos) << c.name << " " << o.name;
+    }
+  }
 }
