@@ -238,6 +238,10 @@ void SetOrganisationAttributes(tsql::Session& session, std::int32_t cisloOrg,
   std::vector<std::string> names;
   for (const auto& a : attributes) names.push_back(a.name);
 
+  // The attributes come with the plug-in's installation: without it there is nothing to set.
+  if (attributes.empty())
+    throw std::runtime_error("Organizace nemá žádné uživatelské atributy: plugin v databázi není nainstalován "
+                             "(nainstaluje jej vodovi-sim plugin DB --command -3).");
   std::vector<std::pair<std::string, std::string>> assignments;  // column, literal
   for (const auto& [name, value] : settings) {
     auto it = std::find_if(attributes.begin(), attributes.end(),

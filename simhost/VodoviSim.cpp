@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -95,28 +96,77 @@ void runOrThrow(tsql::Session& session, const std::string& sql) {
   if (!r.ok()) throw std::runtime_error(r.errors.front().message);
 }
 
+// Every result set of a batch, one after another: an empty line between two
+// (a blank record in tsv and csv, a new JSON text in json).
+void printResults(const tsql::BatchResult& result, const std::string& format, std::ostream& out) {
+  bool first = true;
+  for (const auto& rs : result.results) {
+    if (!first) out << (format == "csv" ? "\r\n" : "\n");
+    first = false;
+    PrintResultAs(rs, format, out);
+  }
+}
+
+// Runs one batch and prints what it gave; false when it failed.
+bool runSqlBatch(tsql::Session& session, const std::string& batch, const Invocation& inv, ProgramStreams& io) {
+  const tsql::BatchResult result = session.Execute(batch);
+  if (!result.ok()) {
+    PrintSqlErrors(result, io.err);
+    return false;
+  }
+  if (inv.idsQuery)
+    io.out << (result.lastResult ? FirstColumnList(*result.lastResult) : std::string()) << '\n';
+  else
+    printResults(result, inv.format, io.out);
+  return true;
+}
+
+// Someone at a terminal types batches as in SQL Server's own tools: lines
+// numbered, a line "GO" runs what was typed, the end of input runs the rest.
+int runSqlPrompt(tsql::Session& session, const Invocation& inv, ProgramStreams& io) {
+  io.err << "vodovi-sim sql: dávka T-SQL; řádek GO ji spustí, Ctrl+D spustí zbytek a skončí.\n";
+  std::string batch, line;
+  int number = 1;
+  bool ok = true;
+  auto flush = [&]() {
+    if (batch.find_first_not_of(" \t\r\n") != std::string::npos) ok = runSqlBatch(session, batch, inv, io) && ok;
+    batch.clear();
+    number = 1;
+  };
+  while (true) {
+    io.err << number << "> " << std::flush;
+    if (!std::getline(io.in, line)) break;
+    std::string word = line;
+    word.erase(0, word.find_first_not_of(" \t"));
+    word.erase(word.find_last_not_of(" \t\r") + 1);
+    if (word.size() == 2 && std::toupper(static_cast<unsigned char>(word[0])) == 'G' &&
+        std::toupper(static_cast<unsigned char>(word[1])) == 'O') {
+      flush();
+      continue;
+    }
+    batch += line + "\n";
+    ++number;
+  }
+  io.err << "\n";
+  flush();
+  return ok ? 0 : 1;
+}
+
 int runSql(const Invocation& inv, ProgramStreams& io) {
   auto session = openDatabase(inv);
+  session->KeepEveryResult(!inv.idsQuery);
   std::string batch;
   if (inv.idsQuery) {
     batch = *inv.idsQuery;
   } else if (!inv.sqlFile || *inv.sqlFile == "-") {
+    if (io.inIsTerminal && !inv.sqlFile) return runSqlPrompt(*session, inv, io);
     batch = readAll(io.in);
   } else {
     std::ifstream file(*inv.sqlFile, std::ios::binary);
     if (!file) throw std::runtime_error("Soubor " + *inv.sqlFile + " nelze otevřít.");
     batch = readAll(file);
   }
-  const tsql::BatchResult result = session->Execute(batch);
-  if (!result.ok()) {
-    PrintSqlErrors(result, io.err);
-    return 1;
-  }
-  if (inv.idsQuery)
-    io.out << (result.lastResult ? FirstColumnList(*result.lastResult) : std::string()) << '\n';
-  else if (result.lastResult)
-    PrintResultAs(*result.lastResult, inv.format, io.out);
-  return 0;
+  return runSqlBatch(*session, batch, inv, io) ? 0 : 1;
 }
 
 int runJournal(const Invocation& inv, ProgramStreams& io) {

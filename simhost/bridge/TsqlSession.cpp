@@ -349,6 +349,7 @@ struct Run {
   long long rowcount = 0;
   long long error = 0;
   std::optional<ResultSet> last;
+  std::vector<ResultSet> all;  // every result set, when the session keeps them
   std::optional<long long> scopeIdentity;  // SCOPE_IDENTITY(): identities inserted by this batch
   std::vector<SqlError> errors;
   std::vector<size_t> innerErrors;  // indexes of errors placed in a nested batch's text
@@ -388,6 +389,7 @@ struct Session::Impl : FunctionHost {
   ShapeIndex<ShapeInfo> shapeIndex{2u << 20};
   bool parameterize = true;  // literals as parameters (off: one translation per distinct text)
   bool valueRows = true;     // value-row statements answered without SQLite (off: every one stepped)
+  bool keepEveryResult = false;  // every result set of a batch returned, not only the last
   sqlite3_stmt* schemaProbe[2] = {nullptr, nullptr};  // main and temp schema cookies
   sqlite3_stmt* heldProbe = nullptr;  // the main probe, stepped and not reset: its read transaction stays open
   // BEGIN IMMEDIATE, COMMIT and ROLLBACK, kept prepared: every exported document takes one
@@ -939,6 +941,7 @@ struct Session::Impl : FunctionHost {
         if (!assigns) {
           ResultSet rs = Collect(*t, run, s.pos);
           run.rowcount = static_cast<long long>(rs.rows.size());
+          if (keepEveryResult) run.all.push_back(rs);
           run.last = std::move(rs);
           return;
         }
@@ -1161,6 +1164,7 @@ struct Session::Impl : FunctionHost {
         auto rs = CallProcedure(s, batch, run);
         if (rs) {
           run.rowcount = static_cast<long long>(rs->rows.size());
+          if (keepEveryResult) run.all.push_back(*rs);
           run.last = std::move(rs);
         }
         return;
@@ -1170,6 +1174,7 @@ struct Session::Impl : FunctionHost {
         Value text = Evaluate(batch, *s.args[0], run, s.args[0]->pos, &t);
         BatchResult inner = self->Execute(text.IsNull() ? std::string() : text.s);
         if (inner.lastResult) run.last = inner.lastResult;
+        for (auto& rs : inner.results) run.all.push_back(std::move(rs));
         if (!inner.errors.empty()) {
           for (size_t i = 0; i + 1 < inner.errors.size(); ++i) {
             run.innerErrors.push_back(run.errors.size());
@@ -1361,6 +1366,7 @@ struct Session::Impl : FunctionHost {
       }
     }
     result.lastResult = std::move(run.last);
+    result.results = std::move(run.all);
     result.errors = std::move(run.errors);
     return result;
   }
@@ -1413,6 +1419,7 @@ Session::~Session() {
 }
 
 BatchResult Session::Execute(const std::string& batch) { return impl_->Execute(batch); }
+void Session::KeepEveryResult(bool keep) { impl_->keepEveryResult = keep; }
 
 void Session::Analyze() {
   char* error = nullptr;
