@@ -59,6 +59,7 @@ class ConsoleView : public TAkceListView {
   explicit ConsoleView(std::ostream& out) : out_(out), progress_(isatty(STDERR_FILENO) != 0) {}
 
   void RowsAdded(const TAkceList& list, int firstRow, int count) override {
+    if (plgKonzoleRozsah() == plgKonzole::Ticha && list.Radky()[firstRow].Stav != TAkceList::StError) return;
     clearProgress();
     out_ << AkceListEntryLine(list, firstRow, count) << '\n';
     out_.flush();

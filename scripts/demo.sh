@@ -62,7 +62,7 @@ show_bytes() {
 }
 
 section "1. Host database with demo data; the plug-in installed by its installation (browse 871, command -3)"
-if ! "$sim" init "$db" --demo "$out/edi" --now "$now" >"$out/init.txt" 2>&1 </dev/null; then
+if ! "$sim" init "$db" --demo "$out/edi" --now "$now" --verbose >"$out/init.txt" 2>&1 </dev/null; then
   cat "$out/init.txt"
   echo "demo: vodovi-sim init failed" >&2
   exit 1
@@ -71,7 +71,7 @@ install_steps "$out/init.txt"
 tail -n 1 "$out/init.txt"
 
 section "2. The installation once more (command -3): updates in place"
-if ! "$sim" plugin "$db" --command -3 --now "$now" >"$out/install-again.txt" 2>&1 </dev/null; then
+if ! "$sim" plugin "$db" --command -3 --now "$now" --verbose >"$out/install-again.txt" 2>&1 </dev/null; then
   cat "$out/install-again.txt"
   echo "demo: the installation failed" >&2
   exit 1

@@ -86,6 +86,8 @@ const std::vector<OptionSpec> kOptions = {
     {"--sql-version", "0x...", kRunsPlugin, "SQL Server version number (default 0x0C000000)", true},
     {"--installation-code", "CODE", kRunsPlugin, "the host's installation code (default DEMO)", true},
     {"--show-sql-errors", nullptr, kRunsPlugin, "print every batch of the plug-in that fails, with its errors", true},
+    {"--quiet", nullptr, {}, "only errors, questions and the summary (also -q)", true},
+    {"--verbose", nullptr, kRunsPlugin, "also the SQL the installation runs, with its change listing", true},
     {"--help", nullptr, {}, "this command's usage (also -h)"},
 };
 
@@ -338,7 +340,7 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
       operands.push_back(a);  // "-" (standard input) and negative numbers are operands
       continue;
     }
-    std::string name = a;
+    std::string name = a == "-q" ? std::string("--quiet") : a;
     std::optional<std::string> inlineValue;
     if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
       name = a.substr(0, eq);
@@ -350,11 +352,13 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
     if (!takes(*spec, cmd))
       throw UsageError(name + " is not an option of " + cmd + " (see vodovi-sim " + cmd + " --help)", cmd);
     // A second value would silently win over the first: say so instead.
-    const bool answers = name == "--yes" || name == "--no";
+    // Pairs of which one excludes the other.
+    static const std::pair<const char*, const char*> kOpposites[] = {{"--yes", "--no"}, {"--quiet", "--verbose"}};
     for (const auto& g : given) {
       if (g == name && !spec->repeatable) throw UsageError(name + " is given more than once", cmd);
-      if (answers && (g == "--yes" || g == "--no") && g != name)
-        throw UsageError("--yes and --no contradict each other; give one of them", cmd);
+      for (const auto& [a, b] : kOpposites)
+        if ((g == a && name == b) || (g == b && name == a))
+          throw UsageError(std::string(a) + " and " + b + " contradict each other; give one of them", cmd);
     }
     given.push_back(name);
     std::string v;
@@ -411,6 +415,8 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
     else if (name == "--sql-version") inv.sqlVersion = static_cast<std::int32_t>(parseVersionNumber(name, v, 0x7FFFFFFF));
     else if (name == "--installation-code") inv.installationCode = v;
     else if (name == "--show-sql-errors") inv.showSqlErrors = true;
+    else if (name == "--quiet") inv.verbosity = Verbosity::Quiet;
+    else if (name == "--verbose") inv.verbosity = Verbosity::Verbose;
   }
 
   if (operands.empty()) throw UsageError(cmd + " needs the database file", cmd);

@@ -26,6 +26,10 @@ class UsageError : public std::runtime_error {
   std::string command_;
 };
 
+// -q/--quiet: errors, questions and the outcome only; --verbose adds the
+// installation's SQL listing to the steps and results shown by default.
+enum class Verbosity { Quiet, Normal, Verbose };
+
 struct Invocation {
   std::string command;   // init, sql, plugin, action, journal, org, gui, help, version
   std::string helpFor;   // help: the subcommand whose usage is asked for, empty for all
@@ -65,6 +69,7 @@ struct Invocation {
   std::optional<std::int32_t> sqlVersion;
   std::optional<std::string> installationCode;
   bool showSqlErrors = false;
+  Verbosity verbosity = Verbosity::Normal;
 };
 
 // Parses argv[1..]; throws UsageError.

@@ -221,6 +221,7 @@ HostSettings settingsOf(const Invocation& inv) {
   if (inv.installationCode) s.installationCode = *inv.installationCode;
   s.startedWithXX = inv.xx;
   s.showSqlErrors = inv.showSqlErrors;
+  s.quiet = inv.verbosity == Verbosity::Quiet;
   for (const auto& a : inv.answers) s.answers.add(a);
   s.answers.setAnswerAll(inv.answerAll);
   return s;
@@ -436,6 +437,9 @@ PluginEnvironment::PluginEnvironment(const Invocation& inv, const ProgramStreams
   if (inv.attachment) set("VODOVI_ANSWER_ATTACHMENT", *inv.attachment);
   if (inv.xx) set("VODOVI_HOST_XX", "1");
   if (!io.inIsTerminal) set("VODOVI_HEADLESS", "1");
+  set("VODOVI_CONSOLE_VERBOSITY", inv.verbosity == Verbosity::Quiet     ? "quiet"
+                                  : inv.verbosity == Verbosity::Verbose ? "verbose"
+                                                                        : "normal");
 }
 
 PluginEnvironment::~PluginEnvironment() {
