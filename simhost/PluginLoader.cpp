@@ -1,6 +1,8 @@
 // The host's side of the in-process COM server contract, with dlopen.
 #include "simhost/PluginLoader.h"
 
+#include "simhost/HostTexts.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -191,7 +193,7 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
-    throw std::runtime_error("Modul pluginu " + path + " nelze načíst: " + (why ? why : "neznámá chyba"));
+    throw std::runtime_error(Fmt(Tr("The plug-in module {} cannot be loaded: {}"), {path, why ? why : Tr("unknown error")}));
   }
   return std::unique_ptr<PluginModule>(new PluginModule(handle, path));
 }
@@ -233,7 +235,7 @@ bool PluginModule::CanUnloadNow() const {
 
 ComPtr<IHePlugin2> PluginModule::CreatePlugin(const CLSID& clsid) const {
   auto getClassObject = reinterpret_cast<PFN_DllGetClassObject>(symbol("DllGetClassObject"));
-  if (!getClassObject) throw std::runtime_error("Modul " + path_ + " nemá export DllGetClassObject.");
+  if (!getClassObject) throw std::runtime_error(Fmt(Tr("The module {} has no export DllGetClassObject."), {path_}));
   ComPtr<IClassFactory> factory;
   HRESULT hr = getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.put()));
   if (FAILED(hr) || !factory)
@@ -250,7 +252,7 @@ namespace {
 RegistrationRecord registerPrivately(const PluginModule& module, const std::string& progId) {
   char pattern[] = "/tmp/vodovi-registry-XXXXXX";
   const char* dir = mkdtemp(pattern);
-  if (!dir) throw std::runtime_error("Dočasnou složku registrace nelze vytvořit.");
+  if (!dir) throw std::runtime_error(Tr("The temporary registration folder cannot be created."));
   std::optional<RegistrationRecord> record;
   HRESULT hr;
   {
@@ -293,8 +295,9 @@ LoadedPlugin LoadRegisteredPlugin(const std::string& progId, const std::string& 
   if (std::error_code ec; record && !fs::exists(record->module, ec)) {
     // An installation moved or removed since the record was written: the
     // program's own module takes its place instead of a load that must fail.
-    notice = "Záznam registrace " + recordFile + " ukazoval na modul " + record->module +
-             ", který už neexistuje; zaregistrován modul " + DefaultModulePath(moduleFileName) + ".";
+    notice = Fmt(Tr("The registration record {} named the module {}, which no longer exists; the module {} is "
+                    "registered instead."),
+                 {recordFile, record->module, DefaultModulePath(moduleFileName)});
     record.reset();
   }
   if (!record) {
@@ -310,8 +313,9 @@ LoadedPlugin LoadRegisteredPlugin(const std::string& progId, const std::string& 
     }
     record = ReadRegistrationRecord(recordFile);
     if (!record)
-      throw std::runtime_error("Plugin " + progId + " není zaregistrován: DllRegisterServer modulu " + path +
-                               " (" + hex(hr) + ") nezapsal záznam " + recordFile + ".");
+      throw std::runtime_error(Fmt(Tr("The plug-in {} is not registered: DllRegisterServer of the module {} ({}) wrote "
+                                      "no record {}."),
+                                   {progId, path, hex(hr), recordFile}));
     if (sameFile(record->module, path)) return {std::move(module), *record, notice};
   }
   return {PluginModule::Load(record->module), *record, notice};
@@ -325,7 +329,7 @@ std::optional<std::string> RunPlugin(IHePlugin2& plugin, IVodovi& host, HRESULT*
   BSTR description = TakeErrorDescription();
   std::string text = BstrToUtf8(description);
   SysFreeString(description);
-  if (text.empty()) text = "Plugin skončil s chybou " + hex(hr) + ".";
+  if (text.empty()) text = Fmt(Tr("The plug-in ended with the error {}."), {hex(hr)});
   return text;
 }
 

@@ -28,6 +28,7 @@
 #include "simhost/ConsoleText.h"
 #include "simhost/DemoDatabase.h"
 #include "simhost/HostProcedures.h"
+#include "simhost/HostTexts.h"
 #include "simhost/OrgCommand.h"
 #include "simhost/PluginLoader.h"
 #include "simhost/PluginSession.h"
@@ -75,12 +76,13 @@ bool looksLikeSqliteFile(const std::string& path) {
 // Opens an existing host database with the host's procedures registered.
 std::unique_ptr<tsql::Session> openDatabase(const Invocation& inv) {
   if (!fs::exists(inv.database))
-    throw std::runtime_error("Databáze " + inv.database + " neexistuje (vytvoří ji vodovi-sim init).");
-  const std::string notHost = "Soubor " + inv.database + " není databáze hostitele";
+    throw std::runtime_error(Fmt(Tr("Database {} does not exist (vodovi-sim init creates it)."), {inv.database}));
   if (!fs::is_regular_file(inv.database) || !looksLikeSqliteFile(inv.database))
-    throw std::runtime_error(notHost + " (vytvoří ji vodovi-sim init).");
+    throw std::runtime_error(
+        Fmt(Tr("File {} is not a host database (vodovi-sim init creates one)."), {inv.database}));
   auto session = std::make_unique<tsql::Session>(inv.database, contextOf(inv));
-  if (!session->HasTable("TabCisOrg")) throw std::runtime_error(notHost + " (chybí tabulka TabCisOrg).");
+  if (!session->HasTable("TabCisOrg"))
+    throw std::runtime_error(Fmt(Tr("File {} is not a host database (the table TabCisOrg is missing)."), {inv.database}));
   RegisterHostProcedures(*session);
   return session;
 }
@@ -124,7 +126,7 @@ bool runSqlBatch(tsql::Session& session, const std::string& batch, const Invocat
 // Someone at a terminal types batches as in SQL Server's own tools: lines
 // numbered, a line "GO" runs what was typed, the end of input runs the rest.
 int runSqlPrompt(tsql::Session& session, const Invocation& inv, ProgramStreams& io) {
-  io.err << "vodovi-sim sql: dávka T-SQL; řádek GO ji spustí, Ctrl+D spustí zbytek a skončí.\n";
+  io.err << Tr("vodovi-sim sql: a T-SQL batch; a line GO runs it, Ctrl+D runs the rest and ends.\n");
   std::string batch, line;
   int number = 1;
   bool ok = true;
@@ -163,7 +165,7 @@ int runSql(const Invocation& inv, ProgramStreams& io) {
     batch = readAll(io.in);
   } else {
     std::ifstream file(*inv.sqlFile, std::ios::binary);
-    if (!file) throw std::runtime_error("Soubor " + *inv.sqlFile + " nelze otevřít.");
+    if (!file) throw std::runtime_error(Fmt(Tr("File {} cannot be opened."), {*inv.sqlFile}));
     batch = readAll(file);
   }
   return runSqlBatch(*session, batch, inv, io) ? 0 : 1;
@@ -210,7 +212,7 @@ int printVersion(const Invocation& inv, ProgramStreams& io) {
     io.out << fs::path(module).stem().string() << ' ' << *version << " (" << module << ")\n";
     return 0;
   }
-  io.err << "vodovi-sim: modul pluginu " << module << " nelze přečíst nebo nemá záznam verze.\n";
+  io.err << "vodovi-sim: " << Fmt(Tr("the plug-in module {} cannot be read or has no version record."), {module}) << "\n";
   return 1;
 }
 
@@ -240,7 +242,7 @@ class OutcomeFile {
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
-    if (fd < 0) throw std::runtime_error("Dočasný soubor pro výsledek běhu nelze vytvořit.");
+    if (fd < 0) throw std::runtime_error(Tr("The temporary file for the run's outcome cannot be created."));
     ::close(fd);
     path_ = name.data();
   }
@@ -304,7 +306,7 @@ void checkBrowseKeys(tsql::Session& session, const Invocation& inv) {
     list += "," + key;
   }
   const tsql::BatchResult r = session.Execute("SELECT ID FROM " + table + " WHERE ID IN (" + list + ")");
-  if (!r.ok()) throw std::runtime_error("Záznamy přehledu nelze ověřit: " + r.errors.front().message);
+  if (!r.ok()) throw std::runtime_error(Fmt(Tr("The browse's rows cannot be checked: {}"), {r.errors.front().message}));
   std::set<std::string> found;
   if (r.lastResult)
     for (const auto& row : r.lastResult->rows) found.insert(row.at(0).asText());
@@ -312,8 +314,8 @@ void checkBrowseKeys(tsql::Session& session, const Invocation& inv) {
   for (const auto& key : keys)
     if (found.insert(key).second) names += (names.empty() ? "" : ", ") + key;  // each missing key once
   if (names.empty()) return;
-  throw std::runtime_error("Přehled " + std::to_string(inv.browse) + " (" + table + ") nemá záznam s ID " + names +
-                           " (--current, --marked).");
+  throw std::runtime_error(
+      Fmt(Tr("Browse {} ({}) has no row with ID {} (--current, --marked)."), {std::to_string(inv.browse), table, names}));
 }
 
 int runAdminCommand(const Invocation& inv, ProgramStreams& io) {
@@ -348,7 +350,7 @@ class InitTarget {
     name.push_back('\0');
     const int fd = mkstemp(name.data());
     if (fd < 0)
-      throw std::runtime_error("Databázi " + target + " nelze vytvořit: " + std::strerror(errno));
+      throw std::runtime_error(Fmt(Tr("Database {} cannot be created: {}"), {target, std::strerror(errno)}));
     // the permissions a database file created directly would get (mkstemp makes it private)
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -371,8 +373,8 @@ class InitTarget {
       const int err = errno;
       const bool emptyTarget = err == EEXIST && fs::is_regular_file(target_) && fs::file_size(target_) == 0;
       if (!emptyTarget || std::rename(temp_.c_str(), target_.c_str()) != 0)
-        throw std::runtime_error("Databázi " + target_ + " nelze vytvořit: " +
-                                 std::strerror(emptyTarget ? errno : err));
+        throw std::runtime_error(
+            Fmt(Tr("Database {} cannot be created: {}"), {target_, std::strerror(emptyTarget ? errno : err)}));
     }
     temp_.clear();
   }
@@ -384,7 +386,7 @@ class InitTarget {
 
 int runInit(const Invocation& inv, ProgramStreams& io) {
   if (fs::exists(inv.database) && (!fs::is_regular_file(inv.database) || fs::file_size(inv.database) > 0))
-    throw std::runtime_error("Databáze " + inv.database + " už existuje; init vytváří jen novou.");
+    throw std::runtime_error(Fmt(Tr("Database {} exists already; init only creates a new one."), {inv.database}));
   std::string demoDirectory;
   if (inv.demoDirectory) {
     // The buyers' export folders are stored in the database: an absolute
@@ -418,7 +420,7 @@ int runInit(const Invocation& inv, ProgramStreams& io) {
     }
   }
   target.Finish();
-  io.out << "Databáze " << inv.database << " vytvořena.\n";
+  io.out << Fmt(Tr("Database {} created."), {inv.database}) << "\n";
   return 0;
 }
 
@@ -469,7 +471,7 @@ int RunVodoviSim(const std::vector<std::string>& args, ProgramStreams io) {
     io.err << "vodovi-sim: " << e.what() << "\n"
            << (e.command().empty() ? UsageText()
                                    : CommandUsageText(e.command()).substr(0, CommandUsageText(e.command()).find("\n\n")) +
-                                         "\n(vodovi-sim " + e.command() + " --help lists the options)\n");
+                                         "\n" + Fmt(Tr("(vodovi-sim {} --help lists the options)"), {e.command()}) + "\n");
     return 2;
   }
   try {
@@ -485,7 +487,7 @@ int RunVodoviSim(const std::vector<std::string>& args, ProgramStreams io) {
     if (inv.command == "plugin") return runAdminCommand(inv, io);
     if (inv.command == "action") return runAction(inv, io);
     if (inv.command == "gui") {
-      if (!guiRunner()) throw std::runtime_error("tento vodovi-sim je sestaven bez oken");
+      if (!guiRunner()) throw std::runtime_error(Tr("this vodovi-sim is built without windows"));
       return guiRunner()(inv, io);
     }
   } catch (const std::exception& e) {
