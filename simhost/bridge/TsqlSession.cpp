@@ -697,8 +697,14 @@ struct Session::Impl : FunctionHost {
     t->schemaVersion = schemaVersion;
     if (sqlite3_prepare_v3(db, t->sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &t->stmt, nullptr) != SQLITE_OK) {
       StatementFailure f = FromSqlite(db, pos);
-      f.message = "Statement could not be prepared: " + f.message;
-      f.number = 8180;
+      // SQLite's own parser and expression depth limits are reached before the bridge's by
+      // a long chain of operators: that is SQL Server's refusal of a statement nested too deeply.
+      const bool tooDeep = f.message.find("parser stack overflow") != std::string::npos ||
+                           f.message.find("Expression tree is too large") != std::string::npos;
+      f.message = tooDeep ? "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up "
+                            "into smaller queries."
+                          : "Statement could not be prepared: " + f.message;
+      f.number = tooDeep ? 191 : 8180;
       f.abortsBatch = true;
       throw f;
     }
@@ -1335,7 +1341,7 @@ struct Session::Impl : FunctionHost {
           aborted = true;
           NoteSchemaChange();
         }
-        ++pc;
+        pc = in.op == Instruction::Op::JumpIfNot ? in.exit : pc + 1;
       } catch (const std::exception& e) {
         run.errors.push_back({50000, e.what(), in.statement ? in.statement->pos.line : 0, in.statement ? in.statement->pos.column : 0});
         aborted = true;
