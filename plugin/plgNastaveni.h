@@ -12,7 +12,10 @@ std::string plgSouborNastaveni(const std::string& slozkaRegistrace);
 
 // The portal settings from the file in the registration record's folder of
 // this module; a missing file or key keeps the default. Keys:
-// TranslationPortalAddress, TranslationPortalNamespace; empty lines and lines
+// TranslationPortalAddress, TranslationPortalNamespace, TranslationPortalAllowHttp
+// (0/1), TranslationPortalMaxResponseBytes, TranslationPortalTimeoutSeconds,
+// TranslationPortalLowSpeedLimit (bytes per second), TranslationPortalLowSpeedSeconds
+// (the TwsNastaveni fields of the same meaning); empty lines and lines
 // starting with '#' are skipped. An unknown key or a line without '=' is an
 // EPlgError naming the file and line.
 wsTranslationPortal::TwsNastaveni plgNastaveniPortalu();
