@@ -71,7 +71,20 @@ class ConsoleView : public TAkceListView {
   }
   void Finished(const TAkceList& list) override {
     clearProgress();
-    SaveFromEnvironment(list);
+    // The documents are exported and stamped by now: a list that cannot be saved
+    // is reported as that, not as a failed run.
+    try {
+      SaveFromEnvironment(list);
+    } catch (const EPlgError& e) {
+      // The stand-in host prints it beside its own messages and turns it into its exit status.
+      const char* outcome = std::getenv("VODOVI_RUN_OUTCOME");
+      if (outcome && *outcome) {
+        plgReportOutcome("savefailed " + OneLine(e.what()));
+      } else {
+        std::cerr << "Výsledek nelze uložit (--save-log): " << e.what() << '\n';
+        std::cerr.flush();
+      }
+    }
   }
   void WaitForClose(TAkceList&) override {
     if (plgIsHeadless()) return;

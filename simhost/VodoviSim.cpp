@@ -211,6 +211,14 @@ class OutcomeFile {
     }
     return false;
   }
+  // Why the result list could not be saved where --save-log said; empty when it was.
+  std::string saveFailure() const {
+    std::ifstream in(path_);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("savefailed ", 0) == 0) return line.substr(11);
+    return {};
+  }
 
  private:
   std::string path_;
@@ -218,7 +226,8 @@ class OutcomeFile {
 
 // Loads the plug-in, runs it once with the host and reports its failure.
 // Exit status: 0 done, 3 done with an error line or a question nobody answered
-// (it took the safe answer), 1 the run failed.
+// (it took the safe answer), 4 done but the result list could not be saved
+// (--save-log), 1 the run failed.
 int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session, HostSettings& settings) {
   const OutcomeFile outcome;
   std::optional<std::string> failure;
@@ -229,6 +238,10 @@ int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session,
   if (failure) {
     io.err << "Chyba: " << RenderHostText(*failure, io.errIsTerminal) << '\n';
     return 1;
+  }
+  if (const std::string why = outcome.saveFailure(); !why.empty()) {
+    io.err << "Výsledek nelze uložit (--save-log): " << why << '\n';
+    return 4;
   }
   return settings.safeDefaultAnswers > 0 || outcome.anyErrorOrDefault() ? 3 : 0;
 }
