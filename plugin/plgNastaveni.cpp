@@ -26,10 +26,11 @@ std::string plgSouborNastaveni(const std::string& slozkaRegistrace) {
   return s + PluginKonfig().PluginProgID() + ".settings";
 }
 
-wsTranslationPortal::TwsNastaveni plgNactiNastaveniPortalu(const std::string& soubor) {
-  wsTranslationPortal::TwsNastaveni n;
+TplgNastaveni plgNactiNastaveni(const std::string& soubor) {
+  TplgNastaveni vse;
+  wsTranslationPortal::TwsNastaveni& n = vse.Portal;
   std::ifstream f(soubor);
-  if (!f) return n;
+  if (!f) return vse;
   std::string radek;
   for (int cislo = 1; std::getline(f, radek); ++cislo) {
     radek = Orizni(radek);
@@ -64,16 +65,24 @@ wsTranslationPortal::TwsNastaveni plgNactiNastaveniPortalu(const std::string& so
       n.MinRychlostBajtuZaSekundu = static_cast<long>(cislo64(std::uint64_t{1} << 30));
     else if (klic == "TranslationPortalLowSpeedSeconds")
       n.MinRychlostSekund = static_cast<long>(cislo64(kMaxSekund));
+    else if (klic == "AttachmentMaxBytes")
+      vse.MaxPrilohaBajtu = cislo64(std::uint64_t{1} << 40);
     else
       throw EPlgError(kde + ": očekává se TranslationPortalAddress=..., TranslationPortalNamespace=..., "
                             "TranslationPortalAllowHttp=..., TranslationPortalMaxResponseBytes=..., "
-                            "TranslationPortalTimeoutSeconds=..., TranslationPortalLowSpeedLimit=... nebo "
-                            "TranslationPortalLowSpeedSeconds=...");
+                            "TranslationPortalTimeoutSeconds=..., TranslationPortalLowSpeedLimit=..., "
+                            "TranslationPortalLowSpeedSeconds=... nebo AttachmentMaxBytes=...");
   }
-  return n;
+  return vse;
 }
 
-wsTranslationPortal::TwsNastaveni plgNastaveniPortalu() {
-  // The registry folder is found from the module's path; the folder alone is enough.
-  return plgNactiNastaveniPortalu(plgSouborNastaveni(plgSlozkaRegistrace(plgSlozkaPluginu())));
+wsTranslationPortal::TwsNastaveni plgNactiNastaveniPortalu(const std::string& soubor) {
+  return plgNactiNastaveni(soubor).Portal;
 }
+
+TplgNastaveni plgNastaveni() {
+  // The registry folder is found from the module's path; the folder alone is enough.
+  return plgNactiNastaveni(plgSouborNastaveni(plgSlozkaRegistrace(plgSlozkaPluginu())));
+}
+
+wsTranslationPortal::TwsNastaveni plgNastaveniPortalu() { return plgNastaveni().Portal; }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/InputFile.h"
 #include "simhost/ActionLookup.h"
 #include "simhost/CommandLine.h"
 #include "simhost/ConsoleText.h"
@@ -84,10 +86,29 @@ std::unique_ptr<tsql::Session> openDatabase(const Invocation& inv) {
   return session;
 }
 
-std::string readAll(std::istream& in) {
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+// The largest batch `sql` reads (VODOVI_SQL_BATCH_MAX_BYTES, default 64 MiB).
+std::uint64_t maxBatchBytes() {
+  const char* v = std::getenv("VODOVI_SQL_BATCH_MAX_BYTES");
+  if (!v || !*v) return std::uint64_t{64} << 20;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long n = std::strtoull(v, &end, 10);
+  if (errno || *end || n == 0 || *v == '-')
+    throw std::runtime_error(std::string("VODOVI_SQL_BATCH_MAX_BYTES=") + v + " není kladné celé číslo.");
+  return n;
+}
+
+// Standard input up to the bound: a stream without end is refused, not read until memory runs out.
+std::string readBatchStream(std::istream& in, std::uint64_t maxBytes) {
+  std::string data;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    data.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (data.size() > maxBytes)
+      throw std::runtime_error("Dávka ze standardního vstupu je větší než " + std::to_string(maxBytes) +
+                               " bajtů (VODOVI_SQL_BATCH_MAX_BYTES).");
+  }
+  return data;
 }
 
 void runOrThrow(tsql::Session& session, const std::string& sql) {
@@ -101,11 +122,9 @@ int runSql(const Invocation& inv, ProgramStreams& io) {
   if (inv.idsQuery) {
     batch = *inv.idsQuery;
   } else if (!inv.sqlFile || *inv.sqlFile == "-") {
-    batch = readAll(io.in);
-  } else {
-    std::ifstream file(*inv.sqlFile, std::ios::binary);
-    if (!file) throw std::runtime_error("Soubor " + *inv.sqlFile + " nelze otevřít.");
-    batch = readAll(file);
+    batch = readBatchStream(io.in, maxBatchBytes());
+  } else if (auto why = ReadRegularFile(*inv.sqlFile, maxBatchBytes(), batch)) {
+    throw std::runtime_error("Soubor " + *inv.sqlFile + " nelze přečíst jako dávku: " + *why + ".");
   }
   const tsql::BatchResult result = session->Execute(batch);
   if (!result.ok()) {
