@@ -262,8 +262,9 @@ void TStagedFile::Publish() {
   if (published_ || temp_.empty()) return;
   if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
     int err = errno;
+    const std::string path = path_;  // Discard forgets it
     Discard();
-    throw EPlgError("Soubor nelze zapsat: " + path_ + " (" + std::strerror(err) + ")");
+    throw EPlgError("Soubor nelze zapsat: " + path + " (" + std::strerror(err) + ")");
   }
   published_ = true;
   // The new name must be on the disk too, before the database records it.

@@ -24,12 +24,17 @@ const char* StateName(int stav) {
   }
 }
 
+// One field of a tab-separated result line: line breaks become " | " and a tab
+// becomes the two characters \t, so that a value (a folder's name) cannot split
+// the line into more fields.
 std::string OneLine(const std::string& text) {
   std::string s = ReplaceLineBreaks(text, " | ");
   std::string out;
   for (char c : s) {
     if (c == '\n')
       out += " | ";
+    else if (c == '\t')
+      out += "\\t";
     else
       out += c;
   }

@@ -4,9 +4,12 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -318,31 +321,43 @@ int runAction(const Invocation& inv, ProgramStreams& io) {
 }
 
 // The new database is built under a temporary name beside the target and
-// renamed at the end: a killed init leaves no half-made database behind.
+// renamed at the end: a killed init leaves no half-made database behind. The
+// temporary file is held under an exclusive flock() while init runs, so that a
+// later init tells a killed one's leftovers (no lock) from a running one's.
 class InitTarget {
  public:
   explicit InitTarget(const std::string& target) : target_(target) {
     const fs::path t(target);
-    const std::string pattern =
-        (t.parent_path() / ("." + t.filename().string() + ".init-XXXXXX")).string();
+    RemoveStale(t);
+    const std::string pattern = (t.parent_path() / (TempPrefix(t) + "XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
     if (fd < 0)
       throw std::runtime_error("Databázi " + target + " nelze vytvořit: " + std::strerror(errno));
+    // Another init cleaning up may have taken the new file for a leftover in the instant
+    // before the lock: then it is gone or held, and this init does not go on with it.
+    struct stat byFd {}, byName {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &byFd) != 0 || ::stat(name.data(), &byName) != 0 ||
+        byFd.st_ino != byName.st_ino || byFd.st_dev != byName.st_dev) {
+      ::close(fd);
+      throw std::runtime_error("Databázi " + target + " nelze vytvořit: jiný init ve stejné složce uklízí, zkuste to znovu.");
+    }
     // the permissions a database file created directly would get (mkstemp makes it private)
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
+    lock_ = fd;  // kept open until SQLite is done with the file: closing it earlier would drop SQLite's locks
     temp_ = name.data();
   }
   InitTarget(const InitTarget&) = delete;
   InitTarget& operator=(const InitTarget&) = delete;
   ~InitTarget() {
-    if (temp_.empty()) return;
-    std::error_code ec;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temp_ + suffix, ec);
+    if (!temp_.empty()) {
+      std::error_code ec;
+      for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temp_ + suffix, ec);
+    }
+    if (lock_ >= 0) ::close(lock_);
   }
   const std::string& temp() const { return temp_; }
   // Gives the finished database its name; an empty file of that name is replaced,
@@ -356,11 +371,50 @@ class InitTarget {
                                  std::strerror(emptyTarget ? errno : err));
     }
     temp_.clear();
+    ::close(lock_);
+    lock_ = -1;
   }
 
  private:
+  static std::string TempPrefix(const fs::path& target) { return "." + target.filename().string() + ".init-"; }
+
+  // Removes what killed inits of the same target left: temporary databases (with their
+  // -wal, -shm, -journal) whose lock nobody holds. A running init's are left alone.
+  static void RemoveStale(const fs::path& target) {
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = TempPrefix(target);
+    std::set<std::string> bases;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+      std::string name = e.path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::string s = suffix;
+        if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
+          name.resize(name.size() - s.size());
+          break;
+        }
+      }
+      const std::string letters = name.substr(prefix.size());
+      if (letters.size() == 6 && std::all_of(letters.begin(), letters.end(), [](unsigned char c) { return std::isalnum(c); }))
+        bases.insert(name);
+    }
+    for (const std::string& base : bases) {
+      const fs::path path = dir / base;
+      const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        continue;  // a running init holds it
+      }
+      if (fd >= 0 || errno == ENOENT)
+        for (const char* suffix : {"-journal", "-wal", "-shm", ""}) fs::remove(path.string() + suffix, ec);
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
   std::string target_;
   std::string temp_;
+  int lock_ = -1;
 };
 
 int runInit(const Invocation& inv, ProgramStreams& io) {
