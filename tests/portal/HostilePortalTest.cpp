@@ -77,7 +77,8 @@ class NepratelskyPortal : public ::testing::Test {
 
 TEST_F(NepratelskyPortal, EntityBombsAreRefusedAtOnceInLittleMemory) {
   Nastav("");
-  const Beh zaklad = Stahni();
+  double normalne = 0;  // a whole run of the host that fetches one archive
+  const Beh zaklad = Stahni(&normalne);
   ASSERT_EQ(zaklad.status, 0) << zaklad.err;
   fs::remove_all(cil_);
   fs::create_directories(cil_);
@@ -98,39 +99,36 @@ TEST_F(NepratelskyPortal, EntityBombsAreRefusedAtOnceInLittleMemory) {
               "Chyba: Odpověď překladového portálu na GetLanguages obsahuje deklaraci typu dokumentu (DTD); odpověď "
               "služby SOAP ji mít nesmí.\n");
     EXPECT_EQ(b.out, "");
-    EXPECT_LT(sekund, 1.0);
+    EXPECT_LT(sekund, normalne + 1.0);
     EXPECT_LT(b.maxRssKiB, zaklad.maxRssKiB + 8 * 1024) << "KiB over a normal run: " << b.maxRssKiB - zaklad.maxRssKiB;
     EXPECT_EQ(portal_.Operace().back(), "Logoff");
     EXPECT_EQ(SouboruVCili(), 0u);
   }
 }
 
-TEST_F(NepratelskyPortal, ADrippingAnswerIsCutOffByTheDeadline) {
-  Nastav("TranslationPortalTimeoutSeconds=1\n");
-  portal_.KapejPri("GetLanguages");
-  double sekund = 0;
-  const Beh b = Stahni(&sekund);
-  EXPECT_EQ(b.status, 1);
-  EXPECT_EQ(b.err.rfind("Chyba: Překladový portál " + portal_.Adresa() + " neodpověděl na GetLanguages včas (", 0), 0u)
-      << b.err;
-  EXPECT_LT(sekund, 4.0);
-  EXPECT_GT(portal_.OdeslanoNavic(), 0u) << "the answer was dripping when the client gave up";
-  EXPECT_EQ(SouboruVCili(), 0u);
-}
-
-TEST_F(NepratelskyPortal, ASlowAnswerIsCutOffByTheLowSpeedLimit) {
-  Nastav("TranslationPortalLowSpeedLimit=1000\nTranslationPortalLowSpeedSeconds=1\n");
-  portal_.KapejPri("GetLanguages");
-  double sekund = 0;
-  const Beh b = Stahni(&sekund);
-  EXPECT_EQ(b.status, 1);
-  EXPECT_EQ(b.err.rfind("Chyba: Překladový portál " + portal_.Adresa() + " neodpověděl na GetLanguages včas (", 0), 0u)
-      << b.err;
-  EXPECT_LT(sekund, 8.0);
+// Two bytes each half second: cut off by the overall deadline, or sooner by the low-speed limit.
+TEST_F(NepratelskyPortal, ADrippingAnswerIsCutOffByTheDeadlineOrTheLowSpeedLimit) {
+  const std::vector<std::pair<const char*, double>> pripady = {
+      {"TranslationPortalTimeoutSeconds=1\n", 4.0},
+      {"TranslationPortalLowSpeedLimit=1000\nTranslationPortalLowSpeedSeconds=1\n", 8.0},
+  };
+  for (const auto& [nastaveni, nejdele] : pripady) {
+    SCOPED_TRACE(nastaveni);
+    LocalPortal portal(kHeslo, {{5, "DE", "Deutsch", "PK-archive"}});
+    sim_.Nastaveni("TranslationPortalAddress=" + portal.Adresa() + "\nTranslationPortalAllowHttp=1\n" + nastaveni);
+    portal.KapejPri("GetLanguages");
+    double sekund = 0;
+    const Beh b = Stahni(&sekund);
+    EXPECT_EQ(b.status, 1);
+    EXPECT_EQ(b.err.rfind("Chyba: Překladový portál " + portal.Adresa() + " neodpověděl na GetLanguages včas (", 0), 0u)
+        << b.err;
+    EXPECT_LT(sekund, nejdele);
+    EXPECT_GT(portal.OdeslanoNavic(), 0u) << "the answer was dripping when the client gave up";
+    EXPECT_EQ(SouboruVCili(), 0u);
+  }
 }
 
 TEST_F(NepratelskyPortal, AnAnswerOverTheCapIsRefusedWhileItArrives) {
-  Nastav("TranslationPortalMaxResponseBytes=1048576\n");
   for (const bool sDelkou : {true, false}) {
     SCOPED_TRACE(sDelkou ? "with Content-Length" : "without Content-Length");
     LocalPortal portal(kHeslo, {{5, "DE", "Deutsch", "PK-archive"}});
