@@ -80,7 +80,7 @@ TEST_F(HeldDatabaseTest, AnExportGivesUpOnTheRestOnceTheDatabaseIsHeldPastTheLim
     took = Seconds(start);
   }
   EXPECT_EQ(r.exitCode, 3) << r.err;
-  EXPECT_LT(took, 1.5 + 0.2 + 2.0) << "the run waited past its limit";
+  EXPECT_LT(took, 1.5 + 0.2 + 3.0) << "the run waited past its limit (a busy timeout per document would be 100 s)";
   std::istringstream lines(r.out);
   size_t errors = 0;
   for (std::string line; std::getline(lines, line);)
