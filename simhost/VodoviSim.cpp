@@ -4,13 +4,16 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -23,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/InputFile.h"
 #include "simhost/ActionLookup.h"
 #include "simhost/CommandLine.h"
 #include "simhost/ConsoleText.h"
@@ -87,10 +91,29 @@ std::unique_ptr<tsql::Session> openDatabase(const Invocation& inv) {
   return session;
 }
 
-std::string readAll(std::istream& in) {
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+// The largest batch `sql` reads (VODOVI_SQL_BATCH_MAX_BYTES, default 64 MiB).
+std::uint64_t maxBatchBytes() {
+  const char* v = std::getenv("VODOVI_SQL_BATCH_MAX_BYTES");
+  if (!v || !*v) return std::uint64_t{64} << 20;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long n = std::strtoull(v, &end, 10);
+  if (errno || *end || n == 0 || *v == '-')
+    throw std::runtime_error(Fmt(Tr("VODOVI_SQL_BATCH_MAX_BYTES={} is not a positive whole number."), {v}));
+  return n;
+}
+
+// Standard input up to the bound: a stream without end is refused, not read until memory runs out.
+std::string readBatchStream(std::istream& in, std::uint64_t maxBytes) {
+  std::string data;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    data.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (data.size() > maxBytes)
+      throw std::runtime_error(Fmt(Tr("The batch from standard input is larger than {} bytes (VODOVI_SQL_BATCH_MAX_BYTES)."),
+                                   {std::to_string(maxBytes)}));
+  }
+  return data;
 }
 
 void runOrThrow(tsql::Session& session, const std::string& sql) {
@@ -162,11 +185,9 @@ int runSql(const Invocation& inv, ProgramStreams& io) {
     batch = *inv.idsQuery;
   } else if (!inv.sqlFile || *inv.sqlFile == "-") {
     if (io.inIsTerminal && !inv.sqlFile) return runSqlPrompt(*session, inv, io);
-    batch = readAll(io.in);
-  } else {
-    std::ifstream file(*inv.sqlFile, std::ios::binary);
-    if (!file) throw std::runtime_error(Fmt(Tr("File {} cannot be opened."), {*inv.sqlFile}));
-    batch = readAll(file);
+    batch = readBatchStream(io.in, maxBatchBytes());
+  } else if (auto why = ReadRegularFile(*inv.sqlFile, maxBatchBytes(), batch)) {
+    throw std::runtime_error(Fmt(Tr("File {} cannot be read as a batch: {}."), {*inv.sqlFile, *why}));
   }
   return runSqlBatch(*session, batch, inv, io) ? 0 : 1;
 }
@@ -264,6 +285,14 @@ class OutcomeFile {
     }
     return false;
   }
+  // Why the result list could not be saved where --save-log said; empty when it was.
+  std::string saveFailure() const {
+    std::ifstream in(path_);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("savefailed ", 0) == 0) return line.substr(11);
+    return {};
+  }
 
  private:
   std::string path_;
@@ -271,7 +300,8 @@ class OutcomeFile {
 
 // Loads the plug-in, runs it once with the host and reports its failure.
 // Exit status: 0 done, 3 done with an error line or a question nobody answered
-// (it took the safe answer), 1 the run failed.
+// (it took the safe answer), 4 done but the result list could not be saved
+// (--save-log), 1 the run failed.
 int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session, HostSettings& settings) {
   const OutcomeFile outcome;
   std::optional<std::string> failure;
@@ -282,6 +312,10 @@ int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session,
   if (failure) {
     io.err << "Chyba: " << RenderHostText(*failure, io.errIsTerminal) << '\n';
     return 1;
+  }
+  if (const std::string why = outcome.saveFailure(); !why.empty()) {
+    io.err << Fmt(Tr("The result list cannot be saved (--save-log): {}"), {why}) << '\n';
+    return 4;
   }
   return settings.safeDefaultAnswers > 0 || outcome.anyErrorOrDefault() ? 3 : 0;
 }
@@ -339,31 +373,45 @@ int runAction(const Invocation& inv, ProgramStreams& io) {
 }
 
 // The new database is built under a temporary name beside the target and
-// renamed at the end: a killed init leaves no half-made database behind.
+// renamed at the end: a killed init leaves no half-made database behind. The
+// temporary file is held under an exclusive flock() while init runs, so that a
+// later init tells a killed one's leftovers (no lock) from a running one's.
 class InitTarget {
  public:
   explicit InitTarget(const std::string& target) : target_(target) {
     const fs::path t(target);
-    const std::string pattern =
-        (t.parent_path() / ("." + t.filename().string() + ".init-XXXXXX")).string();
+    RemoveStale(t);
+    const std::string pattern = (t.parent_path() / (TempPrefix(t) + "XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
     if (fd < 0)
       throw std::runtime_error(Fmt(Tr("Database {} cannot be created: {}"), {target, std::strerror(errno)}));
+    // Another init cleaning up may have taken the new file for a leftover in the instant
+    // before the lock: then it is gone or held, and this init does not go on with it.
+    struct stat byFd {}, byName {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &byFd) != 0 || ::stat(name.data(), &byName) != 0 ||
+        byFd.st_ino != byName.st_ino || byFd.st_dev != byName.st_dev) {
+      ::close(fd);
+      throw std::runtime_error(Fmt(Tr("Database {} cannot be created: another init in the same folder is cleaning up, try "
+                                      "again."),
+                                   {target}));
+    }
     // the permissions a database file created directly would get (mkstemp makes it private)
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
+    lock_ = fd;  // kept open until SQLite is done with the file: closing it earlier would drop SQLite's locks
     temp_ = name.data();
   }
   InitTarget(const InitTarget&) = delete;
   InitTarget& operator=(const InitTarget&) = delete;
   ~InitTarget() {
-    if (temp_.empty()) return;
-    std::error_code ec;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temp_ + suffix, ec);
+    if (!temp_.empty()) {
+      std::error_code ec;
+      for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temp_ + suffix, ec);
+    }
+    if (lock_ >= 0) ::close(lock_);
   }
   const std::string& temp() const { return temp_; }
   // Gives the finished database its name; an empty file of that name is replaced,
@@ -377,11 +425,50 @@ class InitTarget {
             Fmt(Tr("Database {} cannot be created: {}"), {target_, std::strerror(emptyTarget ? errno : err)}));
     }
     temp_.clear();
+    ::close(lock_);
+    lock_ = -1;
   }
 
  private:
+  static std::string TempPrefix(const fs::path& target) { return "." + target.filename().string() + ".init-"; }
+
+  // Removes what killed inits of the same target left: temporary databases (with their
+  // -wal, -shm, -journal) whose lock nobody holds. A running init's are left alone.
+  static void RemoveStale(const fs::path& target) {
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = TempPrefix(target);
+    std::set<std::string> bases;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+      std::string name = e.path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::string s = suffix;
+        if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
+          name.resize(name.size() - s.size());
+          break;
+        }
+      }
+      const std::string letters = name.substr(prefix.size());
+      if (letters.size() == 6 && std::all_of(letters.begin(), letters.end(), [](unsigned char c) { return std::isalnum(c); }))
+        bases.insert(name);
+    }
+    for (const std::string& base : bases) {
+      const fs::path path = dir / base;
+      const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        continue;  // a running init holds it
+      }
+      if (fd >= 0 || errno == ENOENT)
+        for (const char* suffix : {"-journal", "-wal", "-shm", ""}) fs::remove(path.string() + suffix, ec);
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
   std::string target_;
   std::string temp_;
+  int lock_ = -1;
 };
 
 int runInit(const Invocation& inv, ProgramStreams& io) {

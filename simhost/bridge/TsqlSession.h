@@ -113,6 +113,8 @@ class Session {
   std::string Translate(const std::string& statement);
 
  private:
+  // What opening reads and sets up after the connection is made.
+  void OpenContents(const std::string& path);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
