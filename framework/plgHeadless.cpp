@@ -32,6 +32,14 @@ bool plgResultListWaits() {
 
 void plgNoteAskedOnTerminal() { setenv("VODOVI_ASKED_ON_TERMINAL", "1", 1); }
 
+plgKonzole plgKonzoleRozsah() {
+  const char* v = std::getenv("VODOVI_CONSOLE_VERBOSITY");
+  const std::string value = v ? v : "";
+  if (value == "quiet") return plgKonzole::Ticha;
+  if (value == "normal") return plgKonzole::Bezna;
+  return plgKonzole::Podrobna;
+}
+
 void plgReportOutcome(const std::string& line) {
   const char* file = std::getenv("VODOVI_RUN_OUTCOME");
   if (!file || !*file) return;

@@ -19,6 +19,11 @@ bool plgIsHeadless();
 bool plgResultListWaits();
 // Notes that the run has asked someone on the terminal (for plgResultListWaits).
 void plgNoteAskedOnTerminal();
+// How much the console views print, as the host asks with
+// VODOVI_CONSOLE_VERBOSITY: quiet (errors and the outcome), normal (the steps,
+// not the SQL they run) or verbose; everything when the host says nothing.
+enum class plgKonzole { Ticha, Bezna, Podrobna };
+plgKonzole plgKonzoleRozsah();
 
 // Tells the host that started the run how it went: appends the line to the
 // file named by VODOVI_RUN_OUTCOME (the stand-in host sets it and turns it into

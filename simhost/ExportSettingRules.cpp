@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "simhost/CommandLine.h"
+#include "simhost/HostTexts.h"
 
 namespace simhost {
 
@@ -28,8 +29,8 @@ bool hasControlCharacter(const std::string& s) {
   return false;
 }
 
-std::string refusal(const std::string& name, const std::string& value, const std::string& why) {
-  return "Atribut " + name + ": hodnota '" + value + "' " + why;
+SettingVerdict refused(const char* english, const std::string& name, const std::string& value) {
+  return {Fmt(Tr(english), {name, value}), std::nullopt};
 }
 
 SettingVerdict counter(const std::string& name, const std::string& value) {
@@ -37,36 +38,41 @@ SettingVerdict counter(const std::string& name, const std::string& value) {
     ParseDecimal(name, value, 0, 99999);
     return {};
   } catch (const UsageError&) {
-    return {refusal(name, value, "není celé číslo od 0 do 99999 (číslo poslední odeslané zprávy; po 99999 následuje 1)."),
-            std::nullopt};
+    return refused(N_("Attribute {}: the value '{}' is not a whole number from 0 to 99999 (the number of the last "
+                      "message sent; 99999 is followed by 1)."),
+                   name, value);
   }
 }
 
 SettingVerdict folder(const std::string& name, const std::string& value) {
-  if (hasControlCharacter(value)) return {refusal(name, value, "obsahuje řídicí znaky."), std::nullopt};
+  if (hasControlCharacter(value)) return refused(N_("Attribute {}: the value '{}' holds control characters."), name, value);
   if (value[0] != '/')
-    return {refusal(name, value, "není absolutní cesta ke složce (začíná znakem /)."), std::nullopt};
+    return refused(N_("Attribute {}: the value '{}' is not an absolute path of a folder (it begins with /)."), name,
+                   value);
   struct stat st;
   if (::stat(value.c_str(), &st) != 0) {
     if (errno == ENOENT)  // e.g. a share not mounted yet: the export says so when it runs
-      return {std::nullopt, "Upozornění: složka " + value + " zatím neexistuje; export do ní zapíše, až bude připravena."};
-    return {refusal(name, value, "nelze ověřit: " + std::string(std::strerror(errno)) + "."), std::nullopt};
+      return {std::nullopt,
+              Fmt(Tr("Warning: the folder {} does not exist yet; the export writes into it once it is there."), {value})};
+    return {Fmt(Tr("Attribute {}: the value '{}' cannot be checked: {}."), {name, value, std::strerror(errno)}),
+            std::nullopt};
   }
-  if (!S_ISDIR(st.st_mode)) return {refusal(name, value, "není složka."), std::nullopt};
+  if (!S_ISDIR(st.st_mode)) return refused(N_("Attribute {}: the value '{}' is not a folder."), name, value);
   if (::access(value.c_str(), W_OK | X_OK) != 0)
-    return {refusal(name, value, "je složka, do které nelze zapisovat."), std::nullopt};
+    return refused(N_("Attribute {}: the value '{}' is a folder that cannot be written into."), name, value);
   return {};
 }
 
 SettingVerdict namePart(const std::string& name, const std::string& value, bool prefix) {
   if (value.find('/') != std::string::npos || value.find('\\') != std::string::npos ||
       value.find("..") != std::string::npos || hasControlCharacter(value))
-    return {refusal(name, value, "obsahuje oddělovač cesty, \"..\" nebo řídicí znaky; je jen částí názvu souboru."),
-            std::nullopt};
+    return refused(N_("Attribute {}: the value '{}' holds a path separator, \"..\" or control characters; it is only "
+                      "a part of a file name."),
+                   name, value);
   if (prefix && value.rfind(kTempFileMarker, 0) == 0)
-    return {refusal(name, value,
-                    std::string("začíná jako dočasné soubory exportu (") + kTempFileMarker +
-                        "), které export odstraňuje."),
+    return {Fmt(Tr("Attribute {}: the value '{}' begins like the export's temporary files ({}), which the export "
+                   "removes."),
+                {name, value, kTempFileMarker}),
             std::nullopt};
   return {};
 }
