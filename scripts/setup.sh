@@ -13,6 +13,7 @@ PACKAGES=(
   qt6-base-dev fonts-dejavu-core
   icoutils adwaita-icon-theme
   clang libclang-rt-14-dev
+  unixodbc unixodbc-dev tdsodbc
 )
 
 missing=()

@@ -27,6 +27,8 @@
 #include "simhost/ConsoleText.h"
 #include "simhost/DemoDatabase.h"
 #include "simhost/HostProcedures.h"
+#include "simhost/OdbcConnectionString.h"
+#include "simhost/OdbcDatabase.h"
 #include "simhost/OrgCommand.h"
 #include "simhost/PluginLoader.h"
 #include "simhost/PluginSession.h"
@@ -71,8 +73,20 @@ bool looksLikeSqliteFile(const std::string& path) {
          std::string(header, sizeof header) == std::string("SQLite format 3\0", 16);
 }
 
+// A host database on SQL Server: its clock and its login are the server's.
+std::unique_ptr<tsql::Database> openServerDatabase(const Invocation& inv, bool inIsTerminal) {
+  if (inv.now || inv.user)
+    throw std::runtime_error(std::string(inv.now ? "--now" : "--user") +
+                             " platí jen pro databázi v souboru SQLite: u odbc: dává čas (GETDATE()) a přihlášení "
+                             "(SUSER_SNAME()) server.");
+  OdbcPassword password;
+  password.mayPrompt = inIsTerminal;
+  return OdbcDatabase::Connect(inv.database.substr(std::string(kOdbcPrefix).size()), password);
+}
+
 // Opens an existing host database with the host's procedures registered.
-std::unique_ptr<tsql::Session> openDatabase(const Invocation& inv) {
+std::unique_ptr<tsql::Database> openDatabase(const Invocation& inv, bool inIsTerminal = false) {
+  if (IsOdbcTarget(inv.database)) return openServerDatabase(inv, inIsTerminal);
   if (!fs::exists(inv.database))
     throw std::runtime_error("Databáze " + inv.database + " neexistuje (vytvoří ji vodovi-sim init).");
   const std::string notHost = "Soubor " + inv.database + " není databáze hostitele";
@@ -90,13 +104,13 @@ std::string readAll(std::istream& in) {
   return s.str();
 }
 
-void runOrThrow(tsql::Session& session, const std::string& sql) {
+void runOrThrow(tsql::Database& session, const std::string& sql) {
   const tsql::BatchResult r = session.Execute(sql);
   if (!r.ok()) throw std::runtime_error(r.errors.front().message);
 }
 
 int runSql(const Invocation& inv, ProgramStreams& io) {
-  auto session = openDatabase(inv);
+  auto session = openDatabase(inv, io.inIsTerminal);
   std::string batch;
   if (inv.idsQuery) {
     batch = *inv.idsQuery;
@@ -120,7 +134,7 @@ int runSql(const Invocation& inv, ProgramStreams& io) {
 }
 
 int runJournal(const Invocation& inv, ProgramStreams& io) {
-  auto session = openDatabase(inv);
+  auto session = openDatabase(inv, io.inIsTerminal);
   const tsql::BatchResult result =
       session->Execute("SELECT ID, Druh, Cislo, Text, Autor, DatPorizeni FROM TabZurnal ORDER BY ID");
   if (!result.ok()) {
@@ -132,7 +146,7 @@ int runJournal(const Invocation& inv, ProgramStreams& io) {
 }
 
 int runOrg(const Invocation& inv, ProgramStreams& io) {
-  auto session = openDatabase(inv);
+  auto session = openDatabase(inv, io.inIsTerminal);
   if (!inv.organisation) {
     PrintResultAs(ListOrganisations(*session), inv.format, io.out);
     return 0;
@@ -174,6 +188,13 @@ HostSettings settingsOf(const Invocation& inv) {
   for (const auto& a : inv.answers) s.answers.add(a);
   s.answers.setAnswerAll(inv.answerAll);
   return s;
+}
+
+// The version of the server a run's database is on, unless --sql-version pins one.
+void takeServerVersion(const Invocation& inv, tsql::Database& database, HostSettings& settings) {
+  if (inv.sqlVersion) return;
+  if (const auto* server = dynamic_cast<const OdbcDatabase*>(&database); server && server->ServerVersion() != 0)
+    settings.sqlServerVersion = server->ServerVersion();
 }
 
 HostConsole consoleOf(ProgramStreams& io) {
@@ -219,7 +240,7 @@ class OutcomeFile {
 // Loads the plug-in, runs it once with the host and reports its failure.
 // Exit status: 0 done, 3 done with an error line or a question nobody answered
 // (it took the safe answer), 1 the run failed.
-int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session, HostSettings& settings) {
+int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Database& session, HostSettings& settings) {
   const OutcomeFile outcome;
   std::optional<std::string> failure;
   {
@@ -235,7 +256,7 @@ int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session,
 
 // Keys given on the command line must be rows of the browse: an action on a
 // row that does not exist would quietly do nothing.
-void checkBrowseKeys(tsql::Session& session, const Invocation& inv) {
+void checkBrowseKeys(tsql::Database& session, const Invocation& inv) {
   const std::string table = BrowseTableNameOf(inv.browse);
   if (table.empty()) return;
   std::vector<std::string> keys;
@@ -266,18 +287,20 @@ void checkBrowseKeys(tsql::Session& session, const Invocation& inv) {
 }
 
 int runAdminCommand(const Invocation& inv, ProgramStreams& io) {
-  auto session = openDatabase(inv);
+  auto session = openDatabase(inv, io.inIsTerminal);
   HostSettings settings = settingsOf(inv);
+  takeServerVersion(inv, *session, settings);
   settings.browseNumber = kPluginBrowse;
   settings.externalActionId = *inv.adminCommand;
   return runPlugin(inv, io, *session, settings);
 }
 
 int runAction(const Invocation& inv, ProgramStreams& io) {
-  auto session = openDatabase(inv);
+  auto session = openDatabase(inv, io.inIsTerminal);
   const ExternalAction action = FindExternalAction(*session, inv.browse, inv.action);
   checkBrowseKeys(*session, inv);
   HostSettings settings = settingsOf(inv);
+  takeServerVersion(inv, *session, settings);
   settings.browseNumber = inv.browse;
   settings.externalActionId = action.id;
   if (inv.currentKey) settings.currentRecordKey = Variant(*inv.currentKey);
@@ -332,6 +355,10 @@ class InitTarget {
 };
 
 int runInit(const Invocation& inv, ProgramStreams& io) {
+  // A real installation has its database; init makes SQLite files only.
+  if (IsOdbcTarget(inv.database))
+    throw std::runtime_error("init vytváří jen databázi v souboru SQLite; databázi na SQL Serveru má instalace Vodovi "
+                             "(tabulky stand-in hostitele vytvoří vodovi-sim sql odbc:... simhost/schema/HostSchema.sql).");
   if (fs::exists(inv.database) && (!fs::is_regular_file(inv.database) || fs::file_size(inv.database) > 0))
     throw std::runtime_error("Databáze " + inv.database + " už existuje; init vytváří jen novou.");
   std::string demoDirectory;
@@ -403,7 +430,7 @@ void PluginEnvironment::set(const std::string& name, const std::string& value) {
   setenv(name.c_str(), value.c_str(), 1);
 }
 
-std::unique_ptr<tsql::Session> OpenHostDatabase(const Invocation& inv) { return openDatabase(inv); }
+std::unique_ptr<tsql::Database> OpenHostDatabase(const Invocation& inv) { return openDatabase(inv); }
 HostSettings HostSettingsOf(const Invocation& inv) { return settingsOf(inv); }
 void SetGuiRunner(GuiRunner runner) { guiRunner() = runner; }
 
