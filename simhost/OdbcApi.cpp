@@ -1,6 +1,8 @@
 // SQLDriverConnect, SQLExecDirect, SQLFetch / SQLGetData and SQLMoreResults for the host.
 #include "simhost/OdbcApi.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <odbcinst.h>
@@ -21,26 +23,64 @@ std::u16string fromWide(const SQLWCHAR* text, std::size_t chars) {
   return std::u16string(reinterpret_cast<const char16_t*>(text), chars);
 }
 
-void diagnosticsOf(SQLSMALLINT type, SQLHANDLE handle, std::vector<Diagnostic>& out) {
+using GetDiagRecW = SQLRETURN (*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLWCHAR*, SQLINTEGER*, SQLWCHAR*, SQLSMALLINT,
+                                  SQLSMALLINT*);
+using GetDiagField = SQLRETURN (*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*);
+
+// Where the records of a call are read: the driver manager's functions, or the
+// driver's own on the driver's handle.
+struct DiagnosticSource {
+  GetDiagRecW rec = &SQLGetDiagRecW;
+  GetDiagField field = &SQLGetDiagField;
+};
+
+void diagnosticsOf(SQLSMALLINT type, SQLHANDLE handle, std::vector<Diagnostic>& out, const DiagnosticSource& from = {}) {
   for (SQLSMALLINT i = 1; i < 1000; ++i) {
     SQLWCHAR state[6] = {};
     SQLINTEGER native = 0;
     SQLWCHAR text[2048];
     SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetDiagRecW(type, handle, i, state, &native, text, 2048, &length))) break;
+    if (!SQL_SUCCEEDED(from.rec(type, handle, i, state, &native, text, 2048, &length))) break;
     Diagnostic d;
     for (int k = 0; k < 5; ++k) d.sqlState += static_cast<char>(state[k]);
     d.native = static_cast<int>(native);
     d.text = fromWide(text, static_cast<std::size_t>(std::clamp<SQLSMALLINT>(length, 0, 2047)));
     SQLINTEGER value = 0;
-    if (SQL_SUCCEEDED(SQLGetDiagField(type, handle, i, kDiagSeverity, &value, SQL_IS_INTEGER, nullptr)))
+    if (SQL_SUCCEEDED(from.field(type, handle, i, kDiagSeverity, &value, SQL_IS_INTEGER, nullptr)))
       d.severity = static_cast<int>(value);
-    if (SQL_SUCCEEDED(SQLGetDiagField(type, handle, i, kDiagMessageState, &value, SQL_IS_INTEGER, nullptr)))
+    value = 0;
+    if (SQL_SUCCEEDED(from.field(type, handle, i, kDiagMessageState, &value, SQL_IS_INTEGER, nullptr)))
       d.state = static_cast<int>(value);
-    if (SQL_SUCCEEDED(SQLGetDiagField(type, handle, i, kDiagLine, &value, SQL_IS_INTEGER, nullptr)))
-      d.line = static_cast<int>(value);
+    value = 0;
+    if (SQL_SUCCEEDED(from.field(type, handle, i, kDiagLine, &value, SQL_IS_INTEGER, nullptr)))
+      d.line = static_cast<int>(value & 0xFFFF);  // a 16-bit field in some drivers
     out.push_back(std::move(d));
   }
+}
+
+// The driver library the driver manager loaded for a connection (SQL_DRIVER_NAME
+// is its file name), opened once more for its own diagnostic functions.
+void* loadedDriver(SQLHDBC dbc) {
+  char name[256] = {};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DRIVER_NAME, name, sizeof name, &length)) || !name[0]) return nullptr;
+  struct Search {
+    std::string file;
+    std::string path;
+  } search{name, {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        const std::string path = info->dlpi_name ? info->dlpi_name : "";
+        const auto slash = path.rfind('/');
+        if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, s->file) == 0) {
+          s->path = path;
+          return 1;
+        }
+        return 0;
+      },
+      &search);
+  return search.path.empty() ? nullptr : dlopen(search.path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
 }
 
 bool lostBy(const std::string& sqlState) {
@@ -165,10 +205,14 @@ std::unique_ptr<Connection> Connection::Open(const std::u16string& connectionStr
     c->lost_ = true;  // nothing to disconnect
     return nullptr;
   }
+  // unixODBC hands on the records of one call in an order of its own and without
+  // SQL Server's fields (severity, line): they are read from the driver itself.
+  c->driver_ = loadedDriver(dbc);
   return c;
 }
 
 Connection::~Connection() {
+  if (driver_) dlclose(driver_);
   if (dbc_) {
     if (!lost_) SQLDisconnect(static_cast<SQLHDBC>(dbc_));
     SQLFreeHandle(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_));
@@ -188,9 +232,23 @@ Outcome Connection::Run(const std::u16string& batch) {
     lost_ = out.connectionLost = true;
     return out;
   }
+  DiagnosticSource source;
+  SQLHANDLE recordsOf = st;
+  if (driver_) {
+    auto rec = reinterpret_cast<GetDiagRecW>(dlsym(driver_, "SQLGetDiagRecW"));
+    auto field = reinterpret_cast<GetDiagField>(dlsym(driver_, "SQLGetDiagField"));
+    SQLHANDLE driverStatement = st;  // in: the manager's handle, out: the driver's
+    if (rec && field &&
+        SQL_SUCCEEDED(SQLGetInfo(static_cast<SQLHDBC>(dbc_), SQL_DRIVER_HSTMT, &driverStatement, sizeof driverStatement,
+                                 nullptr)) &&
+        driverStatement) {
+      source = {rec, field};
+      recordsOf = driverStatement;
+    }
+  }
   const auto take = [&] {
     const std::size_t from = out.diagnostics.size();
-    diagnosticsOf(SQL_HANDLE_STMT, st, out.diagnostics);
+    diagnosticsOf(SQL_HANDLE_STMT, recordsOf, out.diagnostics, source);
     for (std::size_t i = from; i < out.diagnostics.size(); ++i)
       if (lostBy(out.diagnostics[i].sqlState)) lost_ = true;
   };
@@ -198,7 +256,8 @@ Outcome Connection::Run(const std::u16string& batch) {
   SQLRETURN rc = SQLExecDirectW(st, reinterpret_cast<SQLWCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
   // Bounded: a batch has as many results as it has statements.
   for (int round = 0; round < 1000000; ++round) {
-    if (rc != SQL_SUCCESS) take();
+    // (the driver keeps the records of a call that found nothing more until its next call)
+    if (rc == SQL_ERROR || rc == SQL_SUCCESS_WITH_INFO || (rc == SQL_NO_DATA && recordsOf == st)) take();
     if (rc == SQL_INVALID_HANDLE || rc == SQL_NO_DATA || lost_) break;
     if (SQL_SUCCEEDED(rc)) {
       SQLSMALLINT columns = 0;
@@ -223,7 +282,7 @@ Outcome Connection::Run(const std::u16string& batch) {
         }
         for (;;) {
           const SQLRETURN f = SQLFetch(st);
-          if (f != SQL_SUCCESS && f != SQL_NO_DATA) take();
+          if (f == SQL_ERROR || f == SQL_SUCCESS_WITH_INFO) take();
           if (!SQL_SUCCEEDED(f) || lost_) break;
           std::vector<Cell> row;
           row.reserve(rows.columns.size());

@@ -72,6 +72,7 @@ class Connection {
   Connection() = default;
   void* env_ = nullptr;
   void* dbc_ = nullptr;
+  void* driver_ = nullptr;  // the driver library, for its own diagnostic records
   bool lost_ = false;
 };
 

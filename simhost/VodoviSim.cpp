@@ -122,6 +122,8 @@ int runSql(const Invocation& inv, ProgramStreams& io) {
     batch = readAll(file);
   }
   const tsql::BatchResult result = session->Execute(batch);
+  // PRINT and informational RAISERROR: their texts, as SQL Server's tools show them
+  for (const auto& m : result.messages) io.err << m.message << '\n';
   if (!result.ok()) {
     PrintSqlErrors(result, io.err);
     return 1;
