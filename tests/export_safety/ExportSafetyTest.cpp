@@ -2,7 +2,8 @@
 // exporters on one database at once, a kill at every step of a document, a
 // database that cannot write, a database another connection holds. Each case
 // runs vodovi-sim as its own process on a demo database and then checks what
-// is on disk against what the database recorded.
+// is on disk against what the database recorded; each runs on the SQLite file
+// and through odbc: with FreeTDS to the TDS stand-in of SQL Server over it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -14,11 +15,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "testing/TdsStandInServer.h"
 
 namespace fs = std::filesystem;
 
@@ -207,8 +211,17 @@ void ExpectConsistent(const DbState& db, const DiskState& disk, const std::strin
                                 << names.front() << " and " << names.back();
 }
 
-class ExportSafety : public ::testing::Test {
+// The host database of a case: "sqlite" (the file itself) or "odbc" (the stand-in serving the file).
+class ExportSafety : public ::testing::TestWithParam<const char*> {
  protected:
+  bool OverOdbc() const { return std::string(GetParam()) == "odbc"; }
+  // What a vodovi-sim process of the case needs beside `extra`.
+  std::vector<std::pair<std::string, std::string>> Env(std::vector<std::pair<std::string, std::string>> extra = {}) const {
+    if (server_)
+      for (const auto& e : server_->ClientEnvironment()) extra.push_back(e);
+    return extra;
+  }
+
   // One demo database per suite with `documents` invoices; each test works on a copy.
   static void MakeTemplate(int documents) {
     // a memory file system where there is one: the cases check agreement, not the disk's speed
@@ -233,6 +246,7 @@ class ExportSafety : public ::testing::Test {
     marked_.clear();
     exportable_ = 0;
     db_ = (root_ / "host.db").string();
+    server_.reset();
     for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(db_ + suffix);  // of an earlier, killed case
     fs::copy_file(root_ / "template.db", db_, fs::copy_options::overwrite_existing);
     for (const auto& e : fs::recursive_directory_iterator(root_ / "edi"))
@@ -242,17 +256,23 @@ class ExportSafety : public ::testing::Test {
       marked_ += (marked_.empty() ? "" : ",") + std::to_string(id);
       if (d.exportable) ++exportable_;
     }
+    if (OverOdbc()) server_ = std::make_unique<testtds::StandIn>(db_, root_ / "server", kNow);
   }
+  void TearDown() override { server_.reset(); }
 
   // The export of every demo document; a document already exported is not sent again.
   std::vector<std::string> ExportArgs() const {
-    return {"action", db_, "--browse", "29", "--action", "ExportEdiInvoices", "--current",
-            marked_.substr(0, marked_.find(',')), "--marked", marked_, "--now", kNow,
-            "--answer", "Exportovat označené doklady?=yes", "--answer", "Export byl již proveden.=no"};
+    std::vector<std::string> args = {"action", server_ ? server_->Database() : db_, "--browse", "29", "--action",
+                                     "ExportEdiInvoices", "--current", marked_.substr(0, marked_.find(',')), "--marked",
+                                     marked_, "--answer", "Exportovat označené doklady?=yes",
+                                     "--answer", "Export byl již proveden.=no"};
+    // the server's clock is the stand-in's, pinned to the same time
+    if (!server_) args.insert(args.end(), {"--now", kNow});
+    return args;
   }
   Finished Export(const std::vector<std::pair<std::string, std::string>>& env, const std::string& tag,
                   rlim_t fileSizeLimit = RLIM_INFINITY) const {
-    return Wait(Start(ExportArgs(), env, root_ / tag, fileSizeLimit));
+    return Wait(Start(ExportArgs(), Env(env), root_ / tag, fileSizeLimit));
   }
 
   // After an interrupted run: the state is consistent; a run that answers no to
@@ -297,6 +317,7 @@ class ExportSafety : public ::testing::Test {
   }
 
   static fs::path root_;
+  std::unique_ptr<testtds::StandIn> server_;
   std::string db_;
   std::string marked_;
   int exportable_ = 0;
@@ -310,9 +331,9 @@ class TwoExporters : public ExportSafety {
   static void TearDownTestSuite() { DropTemplate(); }
 };
 
-TEST_F(TwoExporters, OnTheSameDocumentsAtOnceExportEachDocumentOnceUnderItsOwnNumber) {
+TEST_P(TwoExporters, OnTheSameDocumentsAtOnceExportEachDocumentOnceUnderItsOwnNumber) {
   // each waits as long as the other needs (a loaded machine must not turn waiting into errors)
-  const std::vector<std::pair<std::string, std::string>> patient = {{"VODOVI_SQL_BUSY_TIMEOUT_MS", "120000"}};
+  const auto patient = Env({{"VODOVI_SQL_BUSY_TIMEOUT_MS", "120000"}});
   const Child a = Start(ExportArgs(), patient, root_ / "a");
   const Child b = Start(ExportArgs(), patient, root_ / "b");
   const Finished ra = Wait(a);
@@ -348,7 +369,7 @@ class InterruptedExport : public ExportSafety {
   static void TearDownTestSuite() { DropTemplate(); }
 };
 
-TEST_F(InterruptedExport, AKillAtAnyStepLeavesFilesAndDatabaseInAgreement) {
+TEST_P(InterruptedExport, AKillAtAnyStepLeavesFilesAndDatabaseInAgreement) {
   struct Case {
     const char* point;
     int occurrence;
@@ -368,7 +389,9 @@ TEST_F(InterruptedExport, AKillAtAnyStepLeavesFilesAndDatabaseInAgreement) {
   }
 }
 
-TEST_F(InterruptedExport, ADatabaseThatCannotWriteKeepsEveryFileBack) {
+TEST_P(InterruptedExport, ADatabaseThatCannotWriteKeepsEveryFileBack) {
+  // (through odbc: the server writes the database, in a process of its own)
+  if (OverOdbc()) GTEST_SKIP() << "the file-size limit is the exporter's; the database is the stand-in's";
   // A file-size limit below the database's size: every write of its pages fails
   // as on a full disk, while the small export files and the journal still fit.
   const Finished full = Export({}, "full", 64 * 1024);
@@ -382,7 +405,7 @@ TEST_F(InterruptedExport, ADatabaseThatCannotWriteKeepsEveryFileBack) {
   ExpectRerunCompletes("database disk full");
 }
 
-TEST_F(InterruptedExport, ADatabaseHeldByAnotherConnectionFailsTheDocumentsWithoutFiles) {
+TEST_P(InterruptedExport, ADatabaseHeldByAnotherConnectionFailsTheDocumentsWithoutFiles) {
   struct Case {
     const char* name;
     const char* hold;  // what the other connection keeps open during the export
@@ -417,5 +440,8 @@ TEST_F(InterruptedExport, ADatabaseHeldByAnotherConnectionFailsTheDocumentsWitho
     ExpectRerunCompletes(std::string("held by a ") + c.name);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Database, TwoExporters, ::testing::Values("sqlite", "odbc"));
+INSTANTIATE_TEST_SUITE_P(Database, InterruptedExport, ::testing::Values("sqlite", "odbc"));
 
 }  // namespace
