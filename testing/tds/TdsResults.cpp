@@ -17,7 +17,7 @@ namespace {
 using tsql::detail::SqlType;
 using tsql::detail::TypeClass;
 
-enum class Wire { Int, Bit, Numeric, Money, Float, DateTime, Date, NVarChar, VarChar, Guid, VarBinary };
+enum class Wire { Int, Bit, Numeric, Money, Float, DateTime, DateTime2, Date, NVarChar, VarChar, Guid, VarBinary };
 
 struct Column {
   Wire wire = Wire::NVarChar;
@@ -49,6 +49,7 @@ bool fits(Wire wire, const Variant& v) {
     case Wire::Money: return v.kind() == K::Decimal;
     case Wire::Float: return v.kind() == K::Double;
     case Wire::DateTime:
+    case Wire::DateTime2:
     case Wire::Date: return v.kind() == K::Date;
     case Wire::Guid: return v.kind() == K::Text && v.text()->size() == 38;
     case Wire::VarBinary: return v.kind() == K::Text && v.text()->rfind("0x", 0) == 0;
@@ -78,7 +79,9 @@ Column columnOf(const std::string& typeText) {
       c.scale = t.scale;
       return c;
     case TypeClass::Float: c.wire = Wire::Float; c.size = 8; return c;
-    case TypeClass::DateTime: c.wire = t.name == "date" ? Wire::Date : Wire::DateTime; return c;
+    case TypeClass::DateTime:
+      c.wire = t.name == "date" ? Wire::Date : t.name == "datetime2" ? Wire::DateTime2 : Wire::DateTime;
+      return c;
     case TypeClass::Guid: c.wire = Wire::Guid; return c;
     case TypeClass::Binary: c.wire = Wire::VarBinary; c.size = t.length > 0 && t.length <= 8000 ? t.length : -1; return c;
     case TypeClass::Text:
@@ -142,6 +145,7 @@ void writeTypeInfo(Writer& w, const Column& c) {
     case Wire::Money: w.u8(0x6E).u8(static_cast<std::uint8_t>(c.size)); break;
     case Wire::Float: w.u8(0x6D).u8(8); break;
     case Wire::DateTime: w.u8(0x6F).u8(8); break;
+    case Wire::DateTime2: w.u8(0x2A).u8(7); break;  // scale 7: 100 ns
     case Wire::Date: w.u8(0x28); break;
     case Wire::Guid: w.u8(0x24).u8(16); break;
     case Wire::VarBinary: w.u8(0xA5).u16(c.size < 0 ? 0xFFFF : static_cast<std::uint16_t>(c.size)); break;
@@ -168,7 +172,8 @@ void writeBytes(Writer& w, const Column& c, const std::string& b) {
 
 void writeNull(Writer& w, const Column& c) {
   switch (c.wire) {
-    case Wire::Date: w.u8(0); break;
+    case Wire::Date:
+    case Wire::DateTime2: w.u8(0); break;
     case Wire::VarBinary:
     case Wire::NVarChar:
     case Wire::VarChar:
@@ -223,6 +228,16 @@ void writeValue(Writer& w, const Column& c, const Variant& v) {
       const long long ms = ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + t.millisecond;
       const long long ticks = (ms * 3 + 5) / 10;
       w.u8(8).u32(static_cast<std::uint32_t>(days)).u32(static_cast<std::uint32_t>(ticks));
+      return;
+    }
+    case Wire::DateTime2: {
+      // time of day in 100 ns units (5 bytes at scale 7), then days since 0001-01-01 (3 bytes)
+      const DateTime t = v.asDate();
+      const long long units = (((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + t.millisecond) * 10000;
+      const long long days = DaysFromCivil(t.year, t.month, t.day) - DaysFromCivil(1, 1, 1);
+      w.u8(8);
+      for (int k = 0; k < 5; ++k) w.u8(static_cast<std::uint8_t>((units >> (8 * k)) & 0xFF));
+      w.u8(days & 0xFF).u8((days >> 8) & 0xFF).u8((days >> 16) & 0xFF);
       return;
     }
     case Wire::Date: {

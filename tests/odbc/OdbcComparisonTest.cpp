@@ -231,6 +231,42 @@ TEST_F(OdbcHost, TheDemoGivesTheSameFilesAndDatabaseThroughOdbcAsOnTheSqliteFile
   }
 }
 
+TEST_F(OdbcHost, EveryTypeThePlugInReadsComesAsOnTheSqliteFile) {
+  const std::string sqliteDb = CopyOfTemplate("a.db");
+  testtds::StandIn server(CopyOfTemplate("b.db"), root_ / "server", kNow);
+  const std::string longText(9000, 'x');
+  const std::string values =
+      "CAST(2147483647 AS INT) AS i, CAST(-9223372036854775807 AS BIGINT) AS bi, CAST(-32768 AS SMALLINT) AS si, "
+      "CAST(255 AS TINYINT) AS ti, CAST(1 AS BIT) AS b, CAST(-12345678901234.567891 AS NUMERIC(20,6)) AS n, "
+      "CAST(0.5 AS DECIMAL(38,20)) AS d, CAST(-922337203685477.5807 AS MONEY) AS m, CAST(0.1 AS FLOAT) AS f, "
+      "N'Příliš žluťoučký kůň ' AS nv, CAST(N'Ďábelské ódy € ×' AS VARCHAR(40)) AS v, "
+      "CAST(N'" + longText + "ř' AS NVARCHAR(MAX)) AS nmax, CAST('" + longText + "' AS VARCHAR(MAX)) AS vmax, "
+      "CAST('2026-12-14 09:30:15.997' AS DATETIME) AS dt, CAST('2026-02-28' AS DATE) AS da, "
+      "CAST('2026-12-14 23:59:59.123' AS DATETIME2) AS dt2, "
+      "CAST('6F9619FF-8B86-D011-B42D-00C04FC964FF' AS UNIQUEIDENTIFIER) AS g, CAST(0x00FF10 AS VARBINARY(10)) AS vb";
+  const std::string nulls =
+      "CAST(NULL AS INT), CAST(NULL AS BIGINT), CAST(NULL AS SMALLINT), CAST(NULL AS TINYINT), CAST(NULL AS BIT), "
+      "CAST(NULL AS NUMERIC(20,6)), CAST(NULL AS DECIMAL(38,20)), CAST(NULL AS MONEY), CAST(NULL AS FLOAT), "
+      "CAST(NULL AS NVARCHAR(30)), CAST(NULL AS VARCHAR(40)), CAST(NULL AS NVARCHAR(MAX)), CAST(NULL AS VARCHAR(MAX)), "
+      "CAST(NULL AS DATETIME), CAST(NULL AS DATE), CAST(NULL AS DATETIME2), CAST(NULL AS UNIQUEIDENTIFIER), "
+      "CAST(NULL AS VARBINARY(10))";
+  const fs::path file = root_ / "types.sql";
+  std::ofstream(file) << "SELECT " << values << " UNION ALL SELECT " << nulls;
+  for (const char* format : {"json", "tsv"}) {
+    const SimResult onFile = Sim({"sql", sqliteDb, file.string(), "--format", format}, {}, root_ / "types-sqlite");
+    const SimResult viaOdbc =
+        Sim({"sql", server.Database(), file.string(), "--format", format}, server.ClientEnvironment(), root_ / "types-odbc");
+    EXPECT_EQ(onFile.exitCode, 0) << onFile.err;
+    EXPECT_EQ(viaOdbc.exitCode, 0) << viaOdbc.err;
+    EXPECT_EQ(onFile.out, viaOdbc.out) << format;
+    EXPECT_NE(viaOdbc.out.find(longText + "ř"), std::string::npos);
+  }
+  // VARCHAR is in the server's code page: a letter it lacks becomes '?', as SQL Server converts it
+  const SimResult codePage = Sim({"sql", server.Database(), "--ids", "SELECT CAST(N'ř漢' AS VARCHAR(10))"},
+                                 server.ClientEnvironment(), root_ / "code-page");
+  EXPECT_EQ(codePage.out, "ř?\n") << codePage.err;
+}
+
 // Documents against files after a run: every stamped document has a file, no file
 // is without its stamp, no buyer's number is on two files.
 void ExpectFilesMatchStamps(const std::string& db, const fs::path& edi, const std::string& when) {
