@@ -154,9 +154,10 @@ std::unique_ptr<OdbcDatabase> OdbcDatabase::Connect(const std::string& connectio
     password = promptPassword(who.empty() ? std::string("(bez jména)") : who);
     withPassword = true;
   }
+  // The process holds a password from here on (also a DSN's, read by the driver):
+  // it writes no core file and other processes of the user cannot read its memory.
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
   if (withPassword) {
-    // A process that holds a password writes no core file and cannot be traced by other users' tools.
-    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     pairs.emplace_back("PWD", password);
     wipe(password);
   }
