@@ -152,6 +152,8 @@ Outcome RunDemo(OdbcHost& t, const fs::path& root, const std::string& db, const 
                                          (dir / "export-log.txt").string(), "--save-states", "all"}));
   // the own company whose buyers choose their Škoda format in a dialog, then everything once more
   step("format-company", {"sql", db, "--ids", "UPDATE TabCisOrg SET ICO = N'64190732' WHERE CisloOrg = 0 SELECT @@ROWCOUNT"});
+  // the host's own writing SQL: a buyer's attribute set through org --set
+  step("org-set", {"org", db, "110", "--set", "_EDIFV_PrefixSouboru=ZK_", "--format", "tsv"});
   step("format-unanswered", {"action", db, "--browse", "29", "--action", "ExportEdiInvoices", "--current", first,
                               "--answer", "Exportovat označené doklady?=yes", "--answer", "Export byl již proveden.=yes"});
   step("export-again", withAnswers(exportAll, {"--answer", "Exportovat označené doklady?=yes", "--answer",
@@ -207,8 +209,9 @@ TEST_F(OdbcHost, TheDemoGivesTheSameFilesAndDatabaseThroughOdbcAsOnTheSqliteFile
   // the demo's outcome: every document with a known format exported, the format choice asked
   EXPECT_EQ(onFile.runs[2].exitCode, 3) << onFile.runs[2].err;
   EXPECT_NE(onFile.runs[2].out.find("OK\t"), std::string::npos) << onFile.runs[2].out;
-  EXPECT_NE(onFile.runs[4].err.find("--answer format=0 nebo --answer format=8"), std::string::npos) << onFile.runs[4].err;
-  EXPECT_NE(onFile.runs[5].out.find("OK\t"), std::string::npos) << onFile.runs[5].out;
+  EXPECT_NE(onFile.runs[4].out.find("ZK_"), std::string::npos) << onFile.runs[4].out << onFile.runs[4].err;
+  EXPECT_NE(onFile.runs[5].err.find("--answer format=0 nebo --answer format=8"), std::string::npos) << onFile.runs[5].err;
+  EXPECT_NE(onFile.runs[6].out.find("OK\t"), std::string::npos) << onFile.runs[6].out;
   EXPECT_EQ(onFile.savedLogs, overOdbc.savedLogs);
   EXPECT_FALSE(onFile.savedLogs.at("export-log.txt").empty());
 
