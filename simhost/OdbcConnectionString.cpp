@@ -5,6 +5,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "simhost/HostTexts.h"
+
 namespace simhost {
 
 namespace {
@@ -44,24 +46,24 @@ ConnectionPairs ParseConnectionString(const std::string& text) {
     const std::size_t semi = text.find(';', at);
     if (semi != std::string::npos && (eq == std::string::npos || semi < eq)) {
       if (!trimmed(text.substr(at, semi - at)).empty())
-        throw std::invalid_argument("V připojovacím řetězci chybí '=' u '" + trimmed(text.substr(at, semi - at)) + "'.");
+        throw std::invalid_argument(Fmt(Tr("The connection string lacks '=' after '{}'."), {trimmed(text.substr(at, semi - at))}));
       at = semi + 1;
       continue;
     }
     if (eq == std::string::npos) {
       if (!trimmed(text.substr(at)).empty())
-        throw std::invalid_argument("V připojovacím řetězci chybí '=' u '" + trimmed(text.substr(at)) + "'.");
+        throw std::invalid_argument(Fmt(Tr("The connection string lacks '=' after '{}'."), {trimmed(text.substr(at))}));
       break;
     }
     const std::string key = trimmed(text.substr(at, eq - at));
-    if (key.empty()) throw std::invalid_argument("V připojovacím řetězci je hodnota bez klíče.");
+    if (key.empty()) throw std::invalid_argument(Tr("The connection string has a value without a key."));
     std::size_t v = eq + 1;
     while (v < text.size() && text[v] == ' ') ++v;
     std::string value;
     if (v < text.size() && text[v] == '{') {
       std::size_t i = v + 1;
       for (;; ++i) {
-        if (i >= text.size()) throw std::invalid_argument("V připojovacím řetězci chybí '}' u klíče " + key + ".");
+        if (i >= text.size()) throw std::invalid_argument(Fmt(Tr("The connection string lacks the closing brace of {}."), {key}));
         if (text[i] == '}') {
           if (i + 1 < text.size() && text[i + 1] == '}') {
             value += '}';
@@ -75,7 +77,7 @@ ConnectionPairs ParseConnectionString(const std::string& text) {
       at = i + 1;
       while (at < text.size() && text[at] == ' ') ++at;
       if (at < text.size() && text[at] != ';')
-        throw std::invalid_argument("V připojovacím řetězci následuje za '}' u klíče " + key + " další text.");
+        throw std::invalid_argument(Fmt(Tr("The connection string has more text after the closing brace of {}."), {key}));
       if (at < text.size()) ++at;
     } else {
       const std::size_t end = text.find(';', v);
@@ -85,11 +87,12 @@ ConnectionPairs ParseConnectionString(const std::string& text) {
     // A password on the command line is visible to every user of the machine (ps, /proc).
     if (isPasswordKey(key))
       throw std::invalid_argument(
-          "Heslo do připojovacího řetězce odbc: nepatří (na příkazové řádce je vidět každému); zadejte ho v proměnné "
-          "VODOVI_ODBC_PASSWORD, v nastavení DSN, nebo ho vodovi-sim vyžádá na terminálu.");
+          Tr("A password does not belong in the odbc: connection string (a command line is visible to everyone on "
+             "the machine); give it in the variable VODOVI_ODBC_PASSWORD or in the DSN's settings, or vodovi-sim asks "
+             "for it on the terminal."));
     pairs.emplace_back(key, value);
   }
-  if (pairs.empty()) throw std::invalid_argument("Připojovací řetězec odbc: je prázdný (např. odbc:DSN=vodovi).");
+  if (pairs.empty()) throw std::invalid_argument(Tr("The odbc: connection string is empty (for example odbc:DSN=vodovi)."));
   return pairs;
 }
 

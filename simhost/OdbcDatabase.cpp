@@ -14,6 +14,7 @@
 
 #include "host/Text.h"
 #include "simhost/OdbcApi.h"
+#include "simhost/HostTexts.h"
 #include "simhost/OdbcConnectionString.h"
 #include "simhost/SqlText.h"
 
@@ -49,7 +50,7 @@ tsql::SqlError errorOf(const odbc::Diagnostic& d) {
 std::string promptPassword(const std::string& who) {
   std::FILE* tty = std::fopen("/dev/tty", "r+");
   if (!tty) return {};
-  std::fprintf(tty, "Heslo pro přihlášení %s k databázi: ", who.c_str());
+  std::fprintf(tty, "%s", Fmt(Tr("Password of {} for the database: "), {who}).c_str());
   std::fflush(tty);
   termios old{};
   const int fd = fileno(tty);
@@ -151,7 +152,7 @@ std::unique_ptr<OdbcDatabase> OdbcDatabase::Connect(const std::string& connectio
     withPassword = true;
   } else if (dsn.empty() && passwordSource.mayPrompt) {
     const std::string who = ConnectionValue(pairs, "UID");
-    password = promptPassword(who.empty() ? std::string("(bez jména)") : who);
+    password = promptPassword(who.empty() ? std::string(Tr("(no name)")) : who);
     withPassword = true;
   }
   // The process holds a password from here on (also a DSN's, read by the driver):
@@ -172,7 +173,8 @@ std::unique_ptr<OdbcDatabase> OdbcDatabase::Connect(const std::string& connectio
     std::string reasons;
     for (const auto& d : why)
       if (!isInformational(d)) reasons += (reasons.empty() ? "" : " ") + errorOf(d).message;
-    throw std::runtime_error("Databázi " + shown + " nelze otevřít: " + (reasons.empty() ? "připojení selhalo." : reasons));
+    throw std::runtime_error(
+        Fmt(Tr("Database {} cannot be opened: {}"), {shown, reasons.empty() ? Tr("the connection failed.") : reasons}));
   }
   std::unique_ptr<OdbcDatabase> db(new OdbcDatabase(std::move(opened)));
 
@@ -181,7 +183,7 @@ std::unique_ptr<OdbcDatabase> OdbcDatabase::Connect(const std::string& connectio
   if (const char* t = std::getenv("VODOVI_SQL_BUSY_TIMEOUT_MS"); t && *t) lockTimeoutMs = std::atoi(t);
   const tsql::BatchResult who = db->Execute("SET LOCK_TIMEOUT " + std::to_string(lockTimeoutMs) +
                                             "\rSELECT DB_NAME() AS DatabaseName, SUSER_SNAME() AS LoginName");
-  if (!who.ok()) throw std::runtime_error("Databázi " + shown + " nelze otevřít: " + who.errors.front().message);
+  if (!who.ok()) throw std::runtime_error(Fmt(Tr("Database {} cannot be opened: {}"), {shown, who.errors.front().message}));
   if (who.lastResult && !who.lastResult->rows.empty()) {
     db->context_.databaseName = who.lastResult->rows[0][0].asText();
     db->context_.userName = who.lastResult->rows[0][1].asText();
@@ -203,7 +205,7 @@ tsql::BatchResult OdbcDatabase::Execute(const std::string& batch) {
     (isInformational(d) ? result.messages : result.errors).push_back(errorOf(d));
   }
   if (outcome.connectionLost)
-    result.errors.push_back({10054, "Spojení s databázovým serverem bylo přerušeno.", 0, 0, 20, 1});
+    result.errors.push_back({10054, Tr("The connection to the database server was lost."), 0, 0, 20, 1});
   for (auto& rows : outcome.results) {
     tsql::ResultSet rs;
     for (const auto& c : rows.columns) {
@@ -217,7 +219,7 @@ tsql::BatchResult OdbcDatabase::Execute(const std::string& batch) {
       for (std::size_t i = 0; i < row.size(); ++i) values.push_back(variantOf(row[i], rows.columns[i]));
       rs.rows.push_back(std::move(values));
     }
-    if (result.lastResult) result.earlierResults.push_back(std::move(*result.lastResult));
+    if (keepEveryResult_) result.results.push_back(rs);
     result.lastResult = std::move(rs);
   }
   return result;

@@ -40,6 +40,7 @@ class OdbcDatabase final : public tsql::Database {
   std::string ColumnType(const std::string& table, const std::string& column) const override;
   // DB_NAME() and SUSER_SNAME() of the connection; GETDATE() is the server's clock.
   tsql::HostContext& context() override { return context_; }
+  void KeepEveryResult(bool keep) override { keepEveryResult_ = keep; }
 
   // The server's version as the host reports it (major << 24 | minor << 16).
   std::int32_t ServerVersion() const { return serverVersion_; }
@@ -51,6 +52,7 @@ class OdbcDatabase final : public tsql::Database {
   std::unique_ptr<odbc::Connection> connection_;
   tsql::HostContext context_;
   std::int32_t serverVersion_ = 0;
+  bool keepEveryResult_ = false;
 };
 
 }  // namespace simhost

@@ -18,6 +18,7 @@ std::optional<std::string> RunPluginOnce(const std::string& modulePath, tsql::Se
 std::optional<std::string> RunPluginOnce(const std::string& modulePath, tsql::Database& session,
                                          HostSettings& settings, HostConsole console) {
   LoadedPlugin loaded = LoadRegisteredPlugin(kPluginProgId, kPluginModuleFile, modulePath);
+  if (!loaded.notice.empty()) console.out << "vodovi-sim: " << loaded.notice << '\n';
   std::optional<std::string> failure;
   {
     ComPtr<IHePlugin2> plugin = loaded.module->CreatePlugin(loaded.record.clsid);

@@ -326,7 +326,7 @@ HRESULT SimVodovi::AskYesNoCancel(BSTR question, std::int32_t, std::int32_t* ans
 HRESULT SimVodovi::RunHostFunction(std::int32_t function, BSTR parameter) {
   const std::string text = "RunHostFunction " + std::to_string(function) + " " + BstrToUtf8(parameter);
   note(text);
-  console_.out << "Funkce hostitele " << function << ": " << BstrToUtf8(parameter) << '\n';
+  if (!settings_.quiet) console_.out << "Funkce hostitele " << function << ": " << BstrToUtf8(parameter) << '\n';
   return S_OK;
 }
 
@@ -535,7 +535,7 @@ HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR showColumn, BSTR key
 HRESULT SimVodovi::ImportDefinitionFile(std::int32_t kind, BSTR fileName, VARIANT_BOOL* imported) {
   if (!imported) return E_POINTER;
   note("ImportDefinitionFile " + std::to_string(kind) + " " + BstrToUtf8(fileName));
-  console_.out << "Import definic (druh " << kind << "): " << BstrToUtf8(fileName) << '\n';
+  if (!settings_.quiet) console_.out << "Import definic (druh " << kind << "): " << BstrToUtf8(fileName) << '\n';
   *imported = VARIANT_TRUE;
   return S_OK;
 }

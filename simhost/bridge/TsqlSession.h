@@ -39,7 +39,7 @@ struct ResultSet {
 
 struct BatchResult {
   std::optional<ResultSet> lastResult;  // the last SELECT's rows, when one ran
-  std::vector<ResultSet> earlierResults;  // the result sets before the last one, in order
+  std::vector<ResultSet> results;       // every result set in order, when the session keeps them
   std::vector<SqlError> errors;         // in order; the batch went on after each (as SQL Server)
   std::vector<SqlError> messages;       // PRINT and RAISERROR of severity 10 or less, in order
   bool ok() const { return errors.empty(); }
@@ -69,6 +69,8 @@ class Database {
   // The T-SQL type a column was declared with ("varchar(100)"), empty when unknown.
   virtual std::string ColumnType(const std::string& table, const std::string& column) const = 0;
   virtual HostContext& context() = 0;
+  // Whether Execute also returns every result set of a batch (BatchResult::results).
+  virtual void KeepEveryResult(bool keep) = 0;
 };
 
 class Session final : public Database {
@@ -81,6 +83,9 @@ class Session final : public Database {
 
   // Runs one batch. Temporary tables live as long as the session.
   BatchResult Execute(const std::string& batch) override;
+  // Whether Execute also returns every result set of a batch (BatchResult::results),
+  // as a console shows them; off, only the last is kept.
+  void KeepEveryResult(bool keep) override;
 
   // Literals of a batch become parameters before the cache is looked up, so that one
   // statement shape is translated and prepared once and reused with each text's values
@@ -126,6 +131,8 @@ class Session final : public Database {
   std::string Translate(const std::string& statement);
 
  private:
+  // What opening reads and sets up after the connection is made.
+  void OpenContents(const std::string& path);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

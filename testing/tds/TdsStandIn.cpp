@@ -170,6 +170,7 @@ class Connection {
     context.databaseName = database_;
     try {
       session_ = std::make_unique<tsql::Session>(options_.database, context);
+      session_->KeepEveryResult(true);  // a client gets every result set of a batch
       simhost::RegisterHostProcedures(*session_);
     } catch (const std::exception& e) {
       tds::MessageToken(w, 4060, 1, 11, std::string("Cannot open database \"") + database_ + "\": " + e.what(),
@@ -215,8 +216,7 @@ class Connection {
       tds::WriteResultSet(w, rs);
       tds::DoneToken(w, tds::kDoneMore | tds::kDoneCount, 0xC1, rs.rows.size());
     };
-    for (const auto& rs : result.earlierResults) resultSet(rs);
-    if (result.lastResult) resultSet(*result.lastResult);
+    for (const auto& rs : result.results) resultSet(rs);
     for (const auto& e : result.errors) tds::MessageToken(w, e.number, e.state, e.severity, e.message, kServerName, e.line);
     tds::DoneToken(w, result.errors.empty() ? tds::kDoneFinal : tds::kDoneError, 0, 0);
     return send(w.data());

@@ -14,6 +14,7 @@
 namespace {
 
 TEST_F(BridgeTest, EveryResultSetMessagesAndSeveritiesReachTheCaller) {
+  session.KeepEveryResult(true);
   const tsql::BatchResult r = session.Execute(
       "PRINT N'začátek' SELECT 1 AS a RAISERROR(N'zpráva %d', 10, 3, 42) EXEC(N'SELECT 2 AS b PRINT N''uvnitř''') "
       "SELECT 3 AS c RAISERROR(N'chyba', 14, 5) SELECT 4 AS d");
@@ -28,14 +29,12 @@ TEST_F(BridgeTest, EveryResultSetMessagesAndSeveritiesReachTheCaller) {
   EXPECT_EQ(r.messages[1].severity, 10);
   EXPECT_EQ(r.messages[1].state, 3);
   EXPECT_EQ(r.messages[2].message, "uvnitř");
-  ASSERT_EQ(r.earlierResults.size(), 3u);
-  EXPECT_EQ(r.earlierResults[0].columns, std::vector<std::string>{"a"});
-  EXPECT_EQ(r.earlierResults[1].columns, std::vector<std::string>{"b"});
-  EXPECT_EQ(r.earlierResults[2].columns, std::vector<std::string>{"c"});
+  ASSERT_EQ(r.results.size(), 4u);
+  EXPECT_EQ(r.results[0].columns, std::vector<std::string>{"a"});
+  EXPECT_EQ(r.results[1].columns, std::vector<std::string>{"b"});
+  EXPECT_EQ(r.results[2].columns, std::vector<std::string>{"c"});
   ASSERT_TRUE(r.lastResult);
   EXPECT_EQ(r.lastResult->columns, std::vector<std::string>{"d"});
-  // a batch of one result keeps no earlier ones
-  EXPECT_TRUE(session.Execute("SELECT 1").earlierResults.empty());
 }
 
 TEST(BridgeLockTimeout, SetLockTimeoutIsHowLongAStatementWaitsForAnotherConnection) {

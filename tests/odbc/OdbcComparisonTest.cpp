@@ -135,7 +135,8 @@ Outcome RunDemo(OdbcHost& t, const fs::path& root, const std::string& db, const 
   const fs::path dir = root / tag;
   fs::create_directories(dir);
   const auto step = [&](const std::string& name, std::vector<std::string> args) {
-    args.insert(args.begin() + 2, time.begin(), time.end());
+    // the clock, for the commands that read it
+    if (args[0] == "sql" || args[0] == "plugin" || args[0] == "action") args.insert(args.begin() + 2, time.begin(), time.end());
     o.steps.push_back(name);
     o.runs.push_back(Sim(args, env, dir / name));
   };
@@ -407,7 +408,7 @@ TEST_F(OdbcHost, AConnectionEncryptsUnlessItSaysOtherwiseAndTakesNoPasswordFromT
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("Login failed for user 'sa'."), std::string::npos) << refused.err;
 
-  const SimResult pinned = Sim({"journal", server.Database(), "--now", kNow}, env, root_ / "pinned");
+  const SimResult pinned = Sim({"sql", server.Database(), "--now", kNow, "--ids", "SELECT 1"}, env, root_ / "pinned");
   EXPECT_EQ(pinned.exitCode, 1);
   EXPECT_NE(pinned.err.find("--now"), std::string::npos) << pinned.err;
   const SimResult init = Sim({"init", server.Database()}, env, root_ / "init-odbc");
