@@ -230,8 +230,8 @@ TEST_F(OdbcHost, TheDemoGivesTheSameFilesAndDatabaseThroughOdbcAsOnTheSqliteFile
   EXPECT_TRUE(fs::exists(root_ / "server" / "odbc-trace.log")) << "unixODBC's trace was not written";
   EXPECT_TRUE(fs::exists(root_ / "server" / "freetds.dump")) << "FreeTDS's dump was not written";
   for (const auto& e : fs::recursive_directory_iterator(root_)) {
-    if (e.is_regular_file())
-      EXPECT_EQ(ReadAll(e.path()).find(testtds::kPassword), std::string::npos) << e.path() << " holds the password";
+    if (!e.is_regular_file()) continue;
+    EXPECT_EQ(ReadAll(e.path()).find(testtds::kPassword), std::string::npos) << e.path() << " holds the password";
   }
 }
 
