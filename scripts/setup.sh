@@ -14,6 +14,7 @@ PACKAGES=(
   icoutils adwaita-icon-theme
   lintian man-db bash-completion gettext qt6-translations-l10n
   clang libclang-rt-14-dev
+  unixodbc unixodbc-dev tdsodbc
 )
 
 missing=()

@@ -39,7 +39,7 @@ std::string comparableCaption(std::string s) {
   return lowerAscii(s);
 }
 
-std::vector<ExternalAction> allActions(tsql::Session& session) {
+std::vector<ExternalAction> allActions(tsql::Database& session) {
   const tsql::BatchResult r = session.Execute(
       "SELECT ID, IdBrowse, CAST(CAST(GUID AS UNIQUEIDENTIFIER) AS NVARCHAR(36)), Popis FROM TabExtKom ORDER BY ID");
   if (!r.ok()) throw std::runtime_error(Fmt(Tr("The external actions cannot be read: {}"), {r.errors.front().message}));
@@ -59,7 +59,7 @@ std::vector<ExternalAction> allActions(tsql::Session& session) {
 
 }  // namespace
 
-ExternalAction FindExternalAction(tsql::Session& session, int browse, const std::string& which) {
+ExternalAction FindExternalAction(tsql::Database& session, int browse, const std::string& which) {
   std::optional<GUID> guid = ParseGuid(which);
   if (!guid)
     for (const auto& known : kKnownActionNames)

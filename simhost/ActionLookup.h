@@ -22,6 +22,6 @@ struct ExternalAction {
 //    caption (Popis) compared ignoring case, a leading "-" and a trailing "...".
 // The row must belong to `browse`. Throws std::runtime_error explaining a miss,
 // a row of another browse, or a caption that names several actions.
-ExternalAction FindExternalAction(tsql::Session& session, int browse, const std::string& which);
+ExternalAction FindExternalAction(tsql::Database& session, int browse, const std::string& which);
 
 }  // namespace simhost

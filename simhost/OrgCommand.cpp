@@ -24,7 +24,7 @@ namespace {
 
 const char* kExtTable = "TabCisOrg_EXT";
 
-tsql::ResultSet query(tsql::Session& session, const std::string& sql) {
+tsql::ResultSet query(tsql::Database& session, const std::string& sql) {
   tsql::BatchResult r = session.Execute(sql);
   if (!r.ok()) throw std::runtime_error(r.errors.front().message);
   return r.lastResult ? std::move(*r.lastResult) : tsql::ResultSet{};
@@ -69,7 +69,7 @@ struct Organisation {
   std::string name;
 };
 
-Organisation findOrganisation(tsql::Session& session, std::int32_t cisloOrg) {
+Organisation findOrganisation(tsql::Database& session, std::int32_t cisloOrg) {
   const tsql::ResultSet r =
       query(session, "SELECT ID, Nazev FROM TabCisOrg WHERE CisloOrg=" + std::to_string(cisloOrg));
   if (r.rows.empty())
@@ -165,14 +165,14 @@ std::string OrgAttribute::describedValue() const {
   return text;
 }
 
-tsql::ResultSet ListOrganisations(tsql::Session& session) {
+tsql::ResultSet ListOrganisations(tsql::Database& session) {
   const bool withFormat = session.HasColumn(kExtTable, "_formatExportInvoice");
   return query(session, std::string("SELECT o.CisloOrg, o.Nazev, o.ICO, o.DIC, o.Misto") +
                             (withFormat ? ", e._formatExportInvoice AS Format" : "") +
                             " FROM TabCisOrg o LEFT OUTER JOIN TabCisOrg_EXT e ON e.ID = o.ID ORDER BY o.CisloOrg");
 }
 
-std::vector<OrgAttribute> OrganisationAttributes(tsql::Session& session, std::int32_t cisloOrg) {
+std::vector<OrgAttribute> OrganisationAttributes(tsql::Database& session, std::int32_t cisloOrg) {
   const Organisation org = findOrganisation(session, cisloOrg);
   const tsql::ResultSet defs = query(session,
                                      "SELECT NazevAtrSys, NazevAtrVer, TypAtr, VerejnyAtr, KonverzeAtr, "
@@ -235,7 +235,7 @@ tsql::ResultSet AttributeTable(const std::vector<OrgAttribute>& attributes, bool
   return r;
 }
 
-std::vector<std::string> SetOrganisationAttributes(tsql::Session& session, std::int32_t cisloOrg,
+std::vector<std::string> SetOrganisationAttributes(tsql::Database& session, std::int32_t cisloOrg,
                                                    const std::vector<std::pair<std::string, std::string>>& settings) {
   std::vector<std::string> warnings;
   const Organisation org = findOrganisation(session, cisloOrg);

@@ -29,11 +29,11 @@ struct OrgAttribute {
 };
 
 // CisloOrg, Nazev, ICO, DIC, Misto and the export format of every organisation.
-tsql::ResultSet ListOrganisations(tsql::Session& session);
+tsql::ResultSet ListOrganisations(tsql::Database& session);
 
 // The organisation's user attributes in the order of the editor's tab; throws
 // std::runtime_error when the organisation does not exist.
-std::vector<OrgAttribute> OrganisationAttributes(tsql::Session& session, std::int32_t cisloOrg);
+std::vector<OrgAttribute> OrganisationAttributes(tsql::Database& session, std::int32_t cisloOrg);
 
 // The attributes as a result set: Popis, Atribut, Typ, Hodnota, Význam
 // (`combined`: the meaning joined to the value, for the console table).
@@ -45,7 +45,7 @@ tsql::ResultSet AttributeTable(const std::vector<OrgAttribute>& attributes, bool
 // the reason when one value is refused; nothing is written then. The export's
 // settings are also checked for what the export needs (ExportSettingRules.h);
 // returns the warnings of values stored all the same.
-std::vector<std::string> SetOrganisationAttributes(tsql::Session& session, std::int32_t cisloOrg,
+std::vector<std::string> SetOrganisationAttributes(tsql::Database& session, std::int32_t cisloOrg,
                                                    const std::vector<std::pair<std::string, std::string>>& settings);
 
 }  // namespace simhost

@@ -12,6 +12,11 @@ std::optional<std::string> RunPluginOnce(const std::string& modulePath, tsql::Se
                                          HostSettings& settings, HostConsole console) {
   // the host's procedures belong to every database the host opens
   if (!session.HasProcedure("hp_ExterniTabulka")) RegisterHostProcedures(session);
+  return RunPluginOnce(modulePath, static_cast<tsql::Database&>(session), settings, console);
+}
+
+std::optional<std::string> RunPluginOnce(const std::string& modulePath, tsql::Database& session,
+                                         HostSettings& settings, HostConsole console) {
   LoadedPlugin loaded = LoadRegisteredPlugin(kPluginProgId, kPluginModuleFile, modulePath);
   if (!loaded.notice.empty()) console.out << "vodovi-sim: " << loaded.notice << '\n';
   std::optional<std::string> failure;

@@ -8,6 +8,7 @@
 #include "simhost/HostSettings.h"
 
 namespace tsql {
+class Database;
 class Session;
 }
 
@@ -22,6 +23,9 @@ inline constexpr int kInstallCommand = -3;      // automatic installation
 // names. The host's procedures are registered on the session when missing. Returns the plug-in's error message when Run fails; throws
 // std::runtime_error when the module cannot be loaded or the object created.
 std::optional<std::string> RunPluginOnce(const std::string& modulePath, tsql::Session& session,
+                                         HostSettings& settings, HostConsole console);
+// The same over a database whose procedures are its own (a server's).
+std::optional<std::string> RunPluginOnce(const std::string& modulePath, tsql::Database& database,
                                          HostSettings& settings, HostConsole console);
 
 }  // namespace simhost

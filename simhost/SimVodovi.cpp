@@ -75,11 +75,11 @@ std::string BrowseTableNameOf(int browseNumber) {
   }
 }
 
-ComPtr<SimVodovi> SimVodovi::Create(tsql::Session& session, HostSettings& settings, HostConsole console) {
+ComPtr<SimVodovi> SimVodovi::Create(tsql::Database& session, HostSettings& settings, HostConsole console) {
   return ComPtr<SimVodovi>::attach(new SimVodovi(session, settings, console));
 }
 
-SimVodovi::SimVodovi(tsql::Session& session, HostSettings& settings, HostConsole console)
+SimVodovi::SimVodovi(tsql::Database& session, HostSettings& settings, HostConsole console)
     : session_(session), settings_(settings), console_(console) {}
 
 HRESULT SimVodovi::QueryInterface(REFIID riid, void** ppv) {

@@ -21,7 +21,7 @@ class SimVodovi final : public IVodovi {
  public:
   // A new host object with reference count 1. The session, settings and
   // console must outlive every reference the plug-in keeps.
-  static ComPtr<SimVodovi> Create(tsql::Session& session, HostSettings& settings, HostConsole console);
+  static ComPtr<SimVodovi> Create(tsql::Database& session, HostSettings& settings, HostConsole console);
 
   // Host calls worth reporting (host functions, definition imports, ...), in order.
   const std::vector<std::string>& events() const { return events_; }
@@ -84,7 +84,7 @@ class SimVodovi final : public IVodovi {
   HRESULT STDMETHODCALLTYPE DebugControllerName(BSTR* name) override;
 
  private:
-  SimVodovi(tsql::Session& session, HostSettings& settings, HostConsole console);
+  SimVodovi(tsql::Database& session, HostSettings& settings, HostConsole console);
   ~SimVodovi() = default;
 
   // Runs a batch; on an error sets the error information and returns false.
@@ -98,7 +98,7 @@ class SimVodovi final : public IVodovi {
   std::string browseTable() const;
 
   std::atomic<ULONG> refs_{1};
-  tsql::Session& session_;
+  tsql::Database& session_;
   HostSettings& settings_;
   HostConsole console_;
   int questionsAsked_ = 0;

@@ -32,6 +32,8 @@
 #include "simhost/ConsoleText.h"
 #include "simhost/DemoDatabase.h"
 #include "simhost/HostProcedures.h"
+#include "simhost/OdbcConnectionString.h"
+#include "simhost/OdbcDatabase.h"
 #include "simhost/HostTexts.h"
 #include "simhost/OrgCommand.h"
 #include "simhost/PluginLoader.h"
@@ -78,8 +80,20 @@ bool looksLikeSqliteFile(const std::string& path) {
          std::string(header, sizeof header) == std::string("SQLite format 3\0", 16);
 }
 
+// A host database on SQL Server: its clock and its login are the server's.
+std::unique_ptr<tsql::Database> openServerDatabase(const Invocation& inv, bool inIsTerminal) {
+  if (inv.now || inv.user)
+    throw std::runtime_error(Fmt(Tr("{} applies only to a host database in an SQLite file: with odbc: the server "
+                                    "gives the time (GETDATE()) and the login (SUSER_SNAME())."),
+                                 {inv.now ? "--now" : "--user"}));
+  OdbcPassword password;
+  password.mayPrompt = inIsTerminal;
+  return OdbcDatabase::Connect(inv.database.substr(std::string(kOdbcPrefix).size()), password);
+}
+
 // Opens an existing host database with the host's procedures registered.
-std::unique_ptr<tsql::Session> openDatabase(const Invocation& inv) {
+std::unique_ptr<tsql::Database> openDatabase(const Invocation& inv, bool inIsTerminal = false) {
+  if (IsOdbcTarget(inv.database)) return openServerDatabase(inv, inIsTerminal);
   if (!fs::exists(inv.database))
     throw std::runtime_error(Fmt(Tr("Database {} does not exist (vodovi-sim init creates it)."), {inv.database}));
   if (!fs::is_regular_file(inv.database) || !looksLikeSqliteFile(inv.database))
@@ -117,7 +131,7 @@ std::string readBatchStream(std::istream& in, std::uint64_t maxBytes) {
   return data;
 }
 
-void runOrThrow(tsql::Session& session, const std::string& sql) {
+void runOrThrow(tsql::Database& session, const std::string& sql) {
   const tsql::BatchResult r = session.Execute(sql);
   if (!r.ok()) throw std::runtime_error(r.errors.front().message);
 }
@@ -134,8 +148,10 @@ void printResults(const tsql::BatchResult& result, const std::string& format, st
 }
 
 // Runs one batch and prints what it gave; false when it failed.
-bool runSqlBatch(tsql::Session& session, const std::string& batch, const Invocation& inv, ProgramStreams& io) {
+bool runSqlBatch(tsql::Database& session, const std::string& batch, const Invocation& inv, ProgramStreams& io) {
   const tsql::BatchResult result = session.Execute(batch);
+  // PRINT and informational RAISERROR: their texts, as SQL Server's tools show them
+  for (const auto& m : result.messages) io.err << m.message << '\n';
   if (!result.ok()) {
     PrintSqlErrors(result, io.err);
     return false;
@@ -149,7 +165,7 @@ bool runSqlBatch(tsql::Session& session, const std::string& batch, const Invocat
 
 // Someone at a terminal types batches as in SQL Server's own tools: lines
 // numbered, a line "GO" runs what was typed, the end of input runs the rest.
-int runSqlPrompt(tsql::Session& session, const Invocation& inv, ProgramStreams& io) {
+int runSqlPrompt(tsql::Database& session, const Invocation& inv, ProgramStreams& io) {
   io.err << Tr("vodovi-sim sql: a T-SQL batch; a line GO runs it, Ctrl+D runs the rest and ends.\n");
   std::string batch, line;
   int number = 1;
@@ -179,7 +195,7 @@ int runSqlPrompt(tsql::Session& session, const Invocation& inv, ProgramStreams& 
 }
 
 int runSql(const Invocation& inv, ProgramStreams& io) {
-  auto session = openDatabase(inv);
+  auto session = openDatabase(inv, io.inIsTerminal);
   session->KeepEveryResult(!inv.idsQuery);
   std::string batch;
   if (inv.idsQuery) {
@@ -194,7 +210,7 @@ int runSql(const Invocation& inv, ProgramStreams& io) {
 }
 
 int runJournal(const Invocation& inv, ProgramStreams& io) {
-  auto session = openDatabase(inv);
+  auto session = openDatabase(inv, io.inIsTerminal);
   const tsql::BatchResult result =
       session->Execute("SELECT ID, Druh, Cislo, Text, Autor, DatPorizeni FROM TabZurnal ORDER BY ID");
   if (!result.ok()) {
@@ -206,7 +222,7 @@ int runJournal(const Invocation& inv, ProgramStreams& io) {
 }
 
 int runOrg(const Invocation& inv, ProgramStreams& io) {
-  auto session = openDatabase(inv);
+  auto session = openDatabase(inv, io.inIsTerminal);
   if (!inv.organisation) {
     PrintResultAs(ListOrganisations(*session), inv.format, io.out);
     return 0;
@@ -252,6 +268,13 @@ HostSettings settingsOf(const Invocation& inv) {
   s.answers.setAnswerAll(inv.answerAll);
   s.answers.setResend(inv.resend);
   return s;
+}
+
+// The version of the server a run's database is on, unless --sql-version pins one.
+void takeServerVersion(const Invocation& inv, tsql::Database& database, HostSettings& settings) {
+  if (inv.sqlVersion) return;
+  if (const auto* server = dynamic_cast<const OdbcDatabase*>(&database); server && server->ServerVersion() != 0)
+    settings.sqlServerVersion = server->ServerVersion();
 }
 
 HostConsole consoleOf(ProgramStreams& io) {
@@ -306,7 +329,7 @@ class OutcomeFile {
 // Exit status: 0 done, 3 done with an error line or a question nobody answered
 // (it took the safe answer), 4 done but the result list could not be saved
 // (--save-log), 1 the run failed.
-int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session, HostSettings& settings) {
+int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Database& session, HostSettings& settings) {
   const OutcomeFile outcome;
   std::optional<std::string> failure;
   {
@@ -326,7 +349,7 @@ int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session,
 
 // Keys given on the command line must be rows of the browse: an action on a
 // row that does not exist would quietly do nothing.
-void checkBrowseKeys(tsql::Session& session, const Invocation& inv) {
+void checkBrowseKeys(tsql::Database& session, const Invocation& inv) {
   const std::string table = BrowseTableNameOf(inv.browse);
   if (table.empty()) return;
   std::vector<std::string> keys;
@@ -357,18 +380,20 @@ void checkBrowseKeys(tsql::Session& session, const Invocation& inv) {
 }
 
 int runAdminCommand(const Invocation& inv, ProgramStreams& io) {
-  auto session = openDatabase(inv);
+  auto session = openDatabase(inv, io.inIsTerminal);
   HostSettings settings = settingsOf(inv);
+  takeServerVersion(inv, *session, settings);
   settings.browseNumber = kPluginBrowse;
   settings.externalActionId = *inv.adminCommand;
   return runPlugin(inv, io, *session, settings);
 }
 
 int runAction(const Invocation& inv, ProgramStreams& io) {
-  auto session = openDatabase(inv);
+  auto session = openDatabase(inv, io.inIsTerminal);
   const ExternalAction action = FindExternalAction(*session, inv.browse, inv.action);
   checkBrowseKeys(*session, inv);
   HostSettings settings = settingsOf(inv);
+  takeServerVersion(inv, *session, settings);
   settings.browseNumber = inv.browse;
   settings.externalActionId = action.id;
   if (inv.currentKey)
@@ -479,6 +504,11 @@ class InitTarget {
 };
 
 int runInit(const Invocation& inv, ProgramStreams& io) {
+  // A real installation has its database; init makes SQLite files only.
+  if (IsOdbcTarget(inv.database))
+    throw std::runtime_error(Tr("init creates only databases in SQLite files; a database on SQL Server is the Vodovi "
+                                "installation's (vodovi-sim sql odbc:... simhost/schema/HostSchema.sql creates the "
+                                "stand-in host's tables)."));
   if (fs::exists(inv.database) && (!fs::is_regular_file(inv.database) || fs::file_size(inv.database) > 0))
     throw std::runtime_error(Fmt(Tr("Database {} exists already; init only creates a new one."), {inv.database}));
   std::string demoDirectory;
@@ -555,7 +585,7 @@ void PluginEnvironment::set(const std::string& name, const std::string& value) {
   setenv(name.c_str(), value.c_str(), 1);
 }
 
-std::unique_ptr<tsql::Session> OpenHostDatabase(const Invocation& inv) { return openDatabase(inv); }
+std::unique_ptr<tsql::Database> OpenHostDatabase(const Invocation& inv) { return openDatabase(inv); }
 HostSettings HostSettingsOf(const Invocation& inv) { return settingsOf(inv); }
 void SetGuiRunner(GuiRunner runner) { guiRunner() = runner; }
 

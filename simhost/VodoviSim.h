@@ -12,7 +12,7 @@
 #include "simhost/HostSettings.h"
 
 namespace tsql {
-class Session;
+class Database;
 }
 
 namespace simhost {
@@ -33,7 +33,7 @@ int RunVodoviSim(const std::vector<std::string>& args, ProgramStreams streams);
 
 // Pieces of a run that the window host (vodovi-sim gui) shares.
 // An existing host database with the host's procedures registered.
-std::unique_ptr<tsql::Session> OpenHostDatabase(const Invocation& inv);
+std::unique_ptr<tsql::Database> OpenHostDatabase(const Invocation& inv);
 // Versions, answers and switches of the command line.
 HostSettings HostSettingsOf(const Invocation& inv);
 

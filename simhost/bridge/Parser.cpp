@@ -1241,6 +1241,11 @@ class Parser {
     s->table = option;
     if (IsWord("ON") || IsWord("OFF")) {
       s->targetAlias = Upper(toks_[i_++].text);
+    } else if (option == "LOCK_TIMEOUT") {
+      // milliseconds, -1 for no limit: kept for the session
+      const bool negative = AcceptSym("-");
+      if (Cur().kind != TokenKind::Number) throw Unexpected();
+      s->targetAlias = (negative ? "-" : "") + toks_[i_++].text;
     } else {
       if (Cur().kind == TokenKind::Word || Cur().kind == TokenKind::Number) ++i_;
       else throw Unexpected();

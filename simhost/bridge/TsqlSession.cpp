@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,8 @@ struct StatementFailure {
   int line, column;
   bool abortsBatch;
   bool innerBatch = false;  // the place is in a nested batch's text, not in this one
+  int severity = 16;
+  int state = 1;
 };
 
 bool AbortsBatch(int number) {
@@ -353,6 +356,7 @@ struct Run {
   std::vector<ResultSet> all;  // every result set, when the session keeps them
   std::optional<long long> scopeIdentity;  // SCOPE_IDENTITY(): identities inserted by this batch
   std::vector<SqlError> errors;
+  std::vector<SqlError> messages;  // PRINT, RAISERROR of severity 10 or less
   std::vector<size_t> innerErrors;  // indexes of errors placed in a nested batch's text
   bool schemaChecked = false;  // another connection's schema changes looked for (once a batch)
 };
@@ -1096,9 +1100,17 @@ struct Session::Impl : FunctionHost {
       }
       case StmtKind::SetOption:
         if (s.table == "XACT_ABORT") xactAbort = s.targetAlias == "ON";
+        // milliseconds a statement waits for another connection's locks; -1 waits without end
+        if (s.table == "LOCK_TIMEOUT" && !s.targetAlias.empty())
+          sqlite3_busy_timeout(db, s.targetAlias == "-1" ? INT_MAX : std::atoi(s.targetAlias.c_str()));
         return;
-      case StmtKind::Noop:
-      case StmtKind::Print: return;
+      case StmtKind::Noop: return;
+      case StmtKind::Print: {
+        SqlType t;
+        Value text = Evaluate(batch, *s.args[0], run, s.args[0]->pos, &t);
+        run.messages.push_back({0, text.IsNull() ? std::string() : TextOf(text), s.pos.line, s.pos.column, 0, 1});
+        return;
+      }
       case StmtKind::TriggerState: {
         // SQLite triggers cannot be switched off; the host's tables carry none, so
         // all that can be checked is that the named trigger exists on its table.
@@ -1165,8 +1177,12 @@ struct Session::Impl : FunctionHost {
           message = FormatRaiserror(values[0].s, std::vector<Value>(values.begin() + 3, values.end()));
         }
         run.rowcount = 0;
-        if (severity <= 10) return;  // informational: no error
-        throw StatementFailure{number, message, s.pos.line, s.pos.column, false};
+        const int state = values[2].kind == Value::Kind::Int ? static_cast<int>(values[2].i) : 1;
+        if (severity <= 10) {  // informational: a message, no error
+          run.messages.push_back({number, message, s.pos.line, s.pos.column, static_cast<int>(severity), state});
+          return;
+        }
+        throw StatementFailure{number, message, s.pos.line, s.pos.column, false, false, static_cast<int>(severity), state};
       }
       case StmtKind::Exec: {
         auto rs = CallProcedure(s, batch, run);
@@ -1183,6 +1199,7 @@ struct Session::Impl : FunctionHost {
         BatchResult inner = self->Execute(text.IsNull() ? std::string() : text.s);
         if (inner.lastResult) run.last = inner.lastResult;
         for (auto& rs : inner.results) run.all.push_back(std::move(rs));
+        for (auto& message : inner.messages) run.messages.push_back(std::move(message));
         if (!inner.errors.empty()) {
           for (size_t i = 0; i + 1 < inner.errors.size(); ++i) {
             run.innerErrors.push_back(run.errors.size());
@@ -1336,7 +1353,7 @@ struct Session::Impl : FunctionHost {
         std::string message = f.message;
         // Constraint texts stored in the database name it by a placeholder.
         for (size_t at; (at = message.find("{database}")) != std::string::npos;) message.replace(at, 10, ctx.databaseName);
-        run.errors.push_back({f.number, message, f.line, f.column});
+        run.errors.push_back({f.number, message, f.line, f.column, f.severity, f.state});
         run.error = f.number;
         run.rowcount = 0;
         if (f.abortsBatch || (xactAbort && f.number != 50000)) aborted = true;
@@ -1376,6 +1393,7 @@ struct Session::Impl : FunctionHost {
     result.lastResult = std::move(run.last);
     result.results = std::move(run.all);
     result.errors = std::move(run.errors);
+    result.messages = std::move(run.messages);
     return result;
   }
 };

@@ -24,6 +24,8 @@ struct SqlError {
   std::string message;
   int line = 0;
   int column = 0;
+  int severity = 16;  // RAISERROR's own; 0 for PRINT
+  int state = 1;
 };
 
 // One result set: column names, their T-SQL types ("int", "numeric(19,6)",
@@ -39,6 +41,7 @@ struct BatchResult {
   std::optional<ResultSet> lastResult;  // the last SELECT's rows, when one ran
   std::vector<ResultSet> results;       // every result set in order, when the session keeps them
   std::vector<SqlError> errors;         // in order; the batch went on after each (as SQL Server)
+  std::vector<SqlError> messages;       // PRINT and RAISERROR of severity 10 or less, in order
   bool ok() const { return errors.empty(); }
 };
 
@@ -54,19 +57,35 @@ struct HostContext {
 class Session;
 using NativeProcedure = std::function<std::optional<ResultSet>(Session&, const std::vector<Variant>& args)>;
 
-class Session {
+// A connection that runs T-SQL batches with SQL Server's meaning: a Session of
+// this bridge over SQLite, or a connection to a real server.
+class Database {
+ public:
+  virtual ~Database() = default;
+  // Runs one batch. Temporary tables live as long as the connection.
+  virtual BatchResult Execute(const std::string& batch) = 0;
+  virtual bool HasTable(const std::string& table) const = 0;
+  virtual bool HasColumn(const std::string& table, const std::string& column) const = 0;
+  // The T-SQL type a column was declared with ("varchar(100)"), empty when unknown.
+  virtual std::string ColumnType(const std::string& table, const std::string& column) const = 0;
+  virtual HostContext& context() = 0;
+  // Whether Execute also returns every result set of a batch (BatchResult::results).
+  virtual void KeepEveryResult(bool keep) = 0;
+};
+
+class Session final : public Database {
  public:
   // Opens (creating when missing) the database file.
   Session(const std::string& path, HostContext context);
-  ~Session();
+  ~Session() override;
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   // Runs one batch. Temporary tables live as long as the session.
-  BatchResult Execute(const std::string& batch);
+  BatchResult Execute(const std::string& batch) override;
   // Whether Execute also returns every result set of a batch (BatchResult::results),
   // as a console shows them; off, only the last is kept.
-  void KeepEveryResult(bool keep);
+  void KeepEveryResult(bool keep) override;
 
   // Literals of a batch become parameters before the cache is looked up, so that one
   // statement shape is translated and prepared once and reused with each text's values
@@ -85,12 +104,11 @@ class Session {
   // Adds a column with a T-SQL type to a table, keeping the catalog of
   // original types (used by the host's procedures); no-op when it exists.
   void AddColumn(const std::string& table, const std::string& column, const std::string& tsqlType);
-  bool HasTable(const std::string& table) const;
-  bool HasColumn(const std::string& table, const std::string& column) const;
-  // The T-SQL type a column was declared with ("varchar(100)"), empty when unknown.
-  std::string ColumnType(const std::string& table, const std::string& column) const;
+  bool HasTable(const std::string& table) const override;
+  bool HasColumn(const std::string& table, const std::string& column) const override;
+  std::string ColumnType(const std::string& table, const std::string& column) const override;
 
-  HostContext& context();
+  HostContext& context() override;
   sqlite3* handle() const;
 
   // Gathers the statistics by which SQLite chooses its indexes (ANALYZE): without

@@ -74,7 +74,7 @@ const std::vector<Column>& browseColumns(bool withExportStamp) {
 
 }  // namespace
 
-HostMainWindow::HostMainWindow(tsql::Session& session, const Invocation& inv, ProgramStreams& io)
+HostMainWindow::HostMainWindow(tsql::Database& session, const Invocation& inv, ProgramStreams& io)
     : session_(session), inv_(inv), io_(io) {
   setObjectName(QStringLiteral("HostMainWindow"));
   setWindowTitle(QStringLiteral("Vodovi - ") + q(inv.database));

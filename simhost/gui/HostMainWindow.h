@@ -20,7 +20,7 @@ class QTabWidget;
 class QTableWidget;
 
 namespace tsql {
-class Session;
+class Database;
 }
 
 namespace simhost {
@@ -37,7 +37,7 @@ struct BrowseAction {
 
 class HostMainWindow : public QMainWindow {
  public:
-  HostMainWindow(tsql::Session& session, const Invocation& inv, ProgramStreams& io);
+  HostMainWindow(tsql::Database& session, const Invocation& inv, ProgramStreams& io);
   ~HostMainWindow() override;
 
   // Reads browse 29 again, keeping the marked rows and the current row.
@@ -66,7 +66,7 @@ class HostMainWindow : public QMainWindow {
   void runPlugin(HostSettings settings);
   void updateStatus();
 
-  tsql::Session& session_;
+  tsql::Database& session_;
   const Invocation& inv_;
   ProgramStreams& io_;
   std::unique_ptr<HostDialogsQt> dialogs_;

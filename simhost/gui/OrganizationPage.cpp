@@ -38,7 +38,7 @@ std::string valueText(const OrgAttribute& a) {
 
 }  // namespace
 
-OrganizationPage::OrganizationPage(tsql::Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+OrganizationPage::OrganizationPage(tsql::Database& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName(QStringLiteral("OrganizationPage"));
   auto* row = new QHBoxLayout(this);
   List = new QListWidget(this);

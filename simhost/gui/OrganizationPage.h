@@ -16,14 +16,14 @@ class QPushButton;
 class QTabWidget;
 
 namespace tsql {
-class Session;
+class Database;
 }
 
 namespace simhost {
 
 class OrganizationPage : public QWidget {
  public:
-  OrganizationPage(tsql::Session& session, QWidget* parent);
+  OrganizationPage(tsql::Database& session, QWidget* parent);
 
   // Reads the organisations and the shown one's attributes again.
   void Reload();
@@ -43,7 +43,7 @@ class OrganizationPage : public QWidget {
   void showOrganization();
   std::string editorValue(std::size_t i) const;  // "" for NULL
 
-  tsql::Session& session_;
+  tsql::Database& session_;
   std::vector<int> numbers_;  // CisloOrg per list row
   std::vector<OrgAttribute> attributes_;
   std::vector<QWidget*> editors_;

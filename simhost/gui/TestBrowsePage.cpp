@@ -23,7 +23,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-TestBrowsePage::TestBrowsePage(tsql::Session& session, const Invocation& inv, ProgramStreams& io,
+TestBrowsePage::TestBrowsePage(tsql::Database& session, const Invocation& inv, ProgramStreams& io,
                                HostDialogs& dialogs, QWidget* parent)
     : QWidget(parent), session_(session), inv_(inv), io_(io), dialogs_(dialogs) {
   setObjectName(QStringLiteral("TestBrowse"));

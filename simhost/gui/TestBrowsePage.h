@@ -17,7 +17,7 @@ class QAction;
 class QTableWidget;
 
 namespace tsql {
-class Session;
+class Database;
 }
 
 namespace simhost {
@@ -25,7 +25,7 @@ namespace simhost {
 class TestBrowsePage : public QWidget {
  public:
   // Creates the test table and its browse definition when the database lacks them.
-  TestBrowsePage(tsql::Session& session, const Invocation& inv, ProgramStreams& io, HostDialogs& dialogs,
+  TestBrowsePage(tsql::Database& session, const Invocation& inv, ProgramStreams& io, HostDialogs& dialogs,
                  QWidget* parent);
 
   // Reads the rows again and puts the cursor on the row of `key` (when given).
@@ -49,7 +49,7 @@ class TestBrowsePage : public QWidget {
 
  private:
   void run(int which);
-  tsql::Session& session_;
+  tsql::Database& session_;
   const Invocation& inv_;
   ProgramStreams& io_;
   HostDialogs& dialogs_;

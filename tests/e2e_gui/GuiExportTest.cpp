@@ -113,7 +113,7 @@ class GuiExport : public ::testing::Test {
     explicit WindowHost(const std::vector<std::string>& args)
         : inv(simhost::ParseCommandLine(args)), session(simhost::OpenHostDatabase(inv)), window(*session, inv, io) {}
     simhost::Invocation inv;
-    std::unique_ptr<tsql::Session> session;
+    std::unique_ptr<tsql::Database> session;
     std::ostringstream out, err;
     std::istringstream in;
     simhost::ProgramStreams io{out, err, in, false, false};
@@ -232,7 +232,7 @@ TEST_F(GuiExport, MarkedDocumentsExportAsInTheHeadlessRun) {
 TEST_F(GuiExport, OrganisationPageStoresTheBuyersSettingsOrNothing) {
   ASSERT_EQ(init("org"), 0);
   auto host = openGui("org", {"--plugin", kModule});
-  tsql::Session& session = *host->session;
+  tsql::Database& session = *host->session;
   simhost::OrganizationPage& page = *host->window.Organizations;
   ASSERT_TRUE(page.SelectOrganization(110));
 

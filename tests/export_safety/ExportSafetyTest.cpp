@@ -2,7 +2,8 @@
 // exporters on one database at once, a kill at every step of a document, a
 // database that cannot write, a database another connection holds. Each case
 // runs vodovi-sim as its own process on a demo database and then checks what
-// is on disk against what the database recorded.
+// is on disk against what the database recorded; each runs on the SQLite file
+// and through odbc: with FreeTDS to the TDS stand-in of SQL Server over it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <regex>
@@ -22,6 +24,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "testing/TdsStandInServer.h"
 
 namespace fs = std::filesystem;
 
@@ -245,8 +249,17 @@ void ExpectConsistent(const DbState& db, const DiskState& disk, const std::strin
   }
 }
 
-class ExportSafety : public ::testing::Test {
+// The host database of a case: "sqlite" (the file itself) or "odbc" (the stand-in serving the file).
+class ExportSafety : public ::testing::TestWithParam<const char*> {
  protected:
+  bool OverOdbc() const { return std::string(GetParam()) == "odbc"; }
+  // What a vodovi-sim process of the case needs beside `extra`.
+  std::vector<std::pair<std::string, std::string>> Env(std::vector<std::pair<std::string, std::string>> extra = {}) const {
+    if (server_)
+      for (const auto& e : server_->ClientEnvironment()) extra.push_back(e);
+    return extra;
+  }
+
   // One demo database per suite with `documents` invoices; each test works on a copy.
   static void MakeTemplate(int documents) {
     // a memory file system where there is one: the cases check agreement, not the disk's speed
@@ -271,6 +284,7 @@ class ExportSafety : public ::testing::Test {
     marked_.clear();
     exportable_ = 0;
     db_ = (root_ / "host.db").string();
+    server_.reset();
     for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(db_ + suffix);  // of an earlier, killed case
     fs::copy_file(root_ / "template.db", db_, fs::copy_options::overwrite_existing);
     for (const auto& e : fs::recursive_directory_iterator(root_ / "edi"))
@@ -280,25 +294,31 @@ class ExportSafety : public ::testing::Test {
       marked_ += (marked_.empty() ? "" : ",") + std::to_string(id);
       if (d.exportable) ++exportable_;
     }
+    if (OverOdbc()) server_ = std::make_unique<testtds::StandIn>(db_, root_ / "server", kNow);
   }
+  void TearDown() override { server_.reset(); }
 
   // The export of every demo document (or of those in `marked`, in that order);
   // a document already exported is not sent again.
   std::vector<std::string> ExportArgs(const std::string& marked = {}) const {
     const std::string keys = marked.empty() ? marked_ : marked;
-    return {"action", db_, "--browse", "29", "--action", "ExportEdiInvoices", "--current",
-            keys.substr(0, keys.find(',')), "--marked", keys, "--now", kNow,
-            "--answer", "Exportovat označené doklady?=yes", "--answer", "Export byl již proveden.=no"};
+    std::vector<std::string> args = {"action", server_ ? server_->Database() : db_, "--browse", "29", "--action",
+                                     "ExportEdiInvoices", "--current", keys.substr(0, keys.find(',')), "--marked",
+                                     keys, "--answer", "Exportovat označené doklady?=yes",
+                                     "--answer", "Export byl již proveden.=no"};
+    // the server's clock is the stand-in's, pinned to the same time
+    if (!server_) args.insert(args.end(), {"--now", kNow});
+    return args;
   }
   Finished Export(const std::vector<std::pair<std::string, std::string>>& env, const std::string& tag,
                   rlim_t fileSizeLimit = RLIM_INFINITY) const {
-    return Wait(Start(ExportArgs(), env, root_ / tag, fileSizeLimit));
+    return Wait(Start(ExportArgs(), Env(env), root_ / tag, fileSizeLimit));
   }
   Finished ExportOnly(const std::vector<long long>& ids,
                       const std::vector<std::pair<std::string, std::string>>& env = {}) const {
     std::string keys;
     for (long long id : ids) keys += (keys.empty() ? "" : ",") + std::to_string(id);
-    return Wait(Start(ExportArgs(keys), env, root_ / "only"));
+    return Wait(Start(ExportArgs(keys), Env(env), root_ / "only"));
   }
 
   // After an interrupted run: the state is consistent; a run that answers no to
@@ -343,6 +363,7 @@ class ExportSafety : public ::testing::Test {
   }
 
   static fs::path root_;
+  std::unique_ptr<testtds::StandIn> server_;
   std::string db_;
   std::string marked_;
   int exportable_ = 0;
@@ -356,9 +377,9 @@ class TwoExporters : public ExportSafety {
   static void TearDownTestSuite() { DropTemplate(); }
 };
 
-TEST_F(TwoExporters, OnTheSameDocumentsAtOnceExportEachDocumentOnceUnderItsOwnNumber) {
+TEST_P(TwoExporters, OnTheSameDocumentsAtOnceExportEachDocumentOnceUnderItsOwnNumber) {
   // each waits as long as the other needs (a loaded machine must not turn waiting into errors)
-  const std::vector<std::pair<std::string, std::string>> patient = {{"VODOVI_SQL_BUSY_TIMEOUT_MS", "120000"}};
+  const auto patient = Env({{"VODOVI_SQL_BUSY_TIMEOUT_MS", "120000"}});
   const Child a = Start(ExportArgs(), patient, root_ / "a");
   const Child b = Start(ExportArgs(), patient, root_ / "b");
   const Finished ra = Wait(a);
@@ -394,7 +415,7 @@ class InterruptedExport : public ExportSafety {
   static void TearDownTestSuite() { DropTemplate(); }
 };
 
-TEST_F(InterruptedExport, AKillAtAnyStepLeavesFilesAndDatabaseInAgreement) {
+TEST_P(InterruptedExport, AKillAtAnyStepLeavesFilesAndDatabaseInAgreement) {
   struct Case {
     const char* point;
     int occurrence;
@@ -430,7 +451,7 @@ std::vector<long long> DocumentsOfBusiestBuyer(const DbState& db) {
 // A document of a buyer killed at any step, then the buyer's other documents
 // exported first: the next number goes to none of them while the killed
 // document's file is unsettled, and the killed one is not sent a second time.
-TEST_F(InterruptedExport, AKillAtAnyStepThenTheBuyersOtherDocumentsFirstPutNoNumberOnTwoFiles) {
+TEST_P(InterruptedExport, AKillAtAnyStepThenTheBuyersOtherDocumentsFirstPutNoNumberOnTwoFiles) {
   for (const char* point : {"claimed", "staged", "stamped", "committed", "published"}) {
     SetUp();
     const std::string when = std::string("killed at ") + point + ", other documents first";
@@ -459,7 +480,7 @@ TEST_F(InterruptedExport, AKillAtAnyStepThenTheBuyersOtherDocumentsFirstPutNoNum
 // After a kill between the commit and the rename, the buyer's counter set by
 // hand: the staged file can no longer be told committed or not, so the buyer's
 // documents fail naming it and no number is claimed until someone decides.
-TEST_F(InterruptedExport, ACounterSetByHandPastAStagedFileStopsTheBuyerUntilSomeoneDecides) {
+TEST_P(InterruptedExport, ACounterSetByHandPastAStagedFileStopsTheBuyerUntilSomeoneDecides) {
   const std::vector<long long> ids = DocumentsOfBusiestBuyer(ReadDb(db_));
   ASSERT_GE(ids.size(), 2u);
   const Finished killed = ExportOnly({ids[0]}, {{"VODOVI_TEST_KILL_AT", "committed"}});
@@ -492,16 +513,19 @@ TEST_F(InterruptedExport, ACounterSetByHandPastAStagedFileStopsTheBuyerUntilSome
 // last one: after every run the files
 // agree with the database, and the last run leaves every document exported
 // once under its own number.
-TEST_F(InterruptedExport, RandomKillsWithANewRandomOrderEachRunLeaveNoNumberOnTwoFiles) {
+TEST_P(InterruptedExport, RandomKillsWithANewRandomOrderEachRunLeaveNoNumberOnTwoFiles) {
   const char* points[] = {"claimed", "staged", "stamped", "committed", "published"};
   std::mt19937 random(20270104);
   std::vector<long long> all;
   for (const auto& [id, d] : ReadDb(db_).documents) all.push_back(id);
   const auto started = std::chrono::steady_clock::now();
   int trials = 0;
-  // hundreds of trials, fewer where a run is slow (sanitizers) so that the case keeps to about a minute
-  for (; trials < 300; ++trials) {
-    if (trials >= 100 && std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) break;
+  // hundreds of trials, fewer where a run is slow (sanitizers) so that the case keeps to about a minute;
+  // through odbc: fewer, the same export code on another transport
+  const int most = OverOdbc() ? 60 : 300, least = OverOdbc() ? 20 : 100;
+  const auto budget = std::chrono::seconds(OverOdbc() ? 30 : 60);
+  for (; trials < most; ++trials) {
+    if (trials >= least && std::chrono::steady_clock::now() - started > budget) break;
     SetUp();
     for (int run = 0; run < 3; ++run) {
       std::vector<long long> order = all;
@@ -516,7 +540,7 @@ TEST_F(InterruptedExport, RandomKillsWithANewRandomOrderEachRunLeaveNoNumberOnTw
         env.emplace_back("VODOVI_TEST_KILL_AT", std::string(points[random() % 5]) + ":" +
                                                     std::to_string(1 + random() % order.size()));
       env.emplace_back("VODOVI_SQL_BUSY_TIMEOUT_MS", "120000");  // a second exporter waits for the first
-      const Child child = Start(ExportArgs(keys), env, root_ / "random");
+      const Child child = Start(ExportArgs(keys), Env(env), root_ / "random");
       // now and then a second exporter at the same time, over the documents in another order
       std::optional<Child> second;
       if (random() % 4 == 0) {
@@ -524,7 +548,7 @@ TEST_F(InterruptedExport, RandomKillsWithANewRandomOrderEachRunLeaveNoNumberOnTw
         std::shuffle(other.begin(), other.end(), random);
         std::string otherKeys;
         for (long long id : other) otherKeys += (otherKeys.empty() ? "" : ",") + std::to_string(id);
-        second = Start(ExportArgs(otherKeys), {{"VODOVI_SQL_BUSY_TIMEOUT_MS", "120000"}}, root_ / "second");
+        second = Start(ExportArgs(otherKeys), Env({{"VODOVI_SQL_BUSY_TIMEOUT_MS", "120000"}}), root_ / "second");
       }
       if (!byPoint) {
         // somewhere in the run: it takes a few milliseconds per document
@@ -540,10 +564,12 @@ TEST_F(InterruptedExport, RandomKillsWithANewRandomOrderEachRunLeaveNoNumberOnTw
     ExpectRerunCompletes("trial " + std::to_string(trials));
     if (HasFailure()) return;
   }
-  EXPECT_GE(trials, 100);
+  EXPECT_GE(trials, least);
 }
 
-TEST_F(InterruptedExport, ADatabaseThatCannotWriteKeepsEveryFileBack) {
+TEST_P(InterruptedExport, ADatabaseThatCannotWriteKeepsEveryFileBack) {
+  // (through odbc: the server writes the database, in a process of its own)
+  if (OverOdbc()) GTEST_SKIP() << "the file-size limit is the exporter's; the database is the stand-in's";
   // A file-size limit below the database's size: every write of its pages fails
   // as on a full disk, while the small export files and the journal still fit.
   const Finished full = Export({}, "full", 64 * 1024);
@@ -557,7 +583,7 @@ TEST_F(InterruptedExport, ADatabaseThatCannotWriteKeepsEveryFileBack) {
   ExpectRerunCompletes("database disk full");
 }
 
-TEST_F(InterruptedExport, ADatabaseHeldByAnotherConnectionFailsTheDocumentsWithoutFiles) {
+TEST_P(InterruptedExport, ADatabaseHeldByAnotherConnectionFailsTheDocumentsWithoutFiles) {
   struct Case {
     const char* name;
     const char* hold;  // what the other connection keeps open during the export
@@ -592,5 +618,8 @@ TEST_F(InterruptedExport, ADatabaseHeldByAnotherConnectionFailsTheDocumentsWitho
     ExpectRerunCompletes(std::string("held by a ") + c.name);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Database, TwoExporters, ::testing::Values("sqlite", "odbc"));
+INSTANTIATE_TEST_SUITE_P(Database, InterruptedExport, ::testing::Values("sqlite", "odbc"));
 
 }  // namespace
