@@ -1,5 +1,5 @@
-// The EDIFACT syntax checker of the tests.
-#include "export/EdifactChecker.h"
+// The EDIFACT syntax check: every interchange the export writes, and the tests' own.
+#include "export/EdifactSyntax.h"
 
 #include <cstring>
 #include <map>
