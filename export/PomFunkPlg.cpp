@@ -2,6 +2,8 @@
 // safe file-name parts, the attachment choice and the message/archive saving.
 #include "export/PomFunkPlg.h"
 
+#include <iostream>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
@@ -297,8 +299,8 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes) {
 std::string WritePreviewFile(const std::string& target, const std::string& exportDir, const std::string& path,
                              const std::string& bytes) {
   if (target == "-") {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::cout.flush();
     return "-";
   }
   struct stat folder, exportFolder;

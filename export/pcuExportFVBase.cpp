@@ -61,6 +61,12 @@ TExportRun::~TExportRun() { CurrentRun() = previous_; }
 
 TExportRun* TExportRun::Current() { return CurrentRun(); }
 
+std::optional<long long> TExportRun::PreviewNumber(long long idOrg) const {
+  const auto it = previewNumbers_.find(idOrg);
+  if (it == previewNumbers_.end()) return std::nullopt;
+  return it->second;
+}
+
 void TExportRun::ClearStaleTempFiles(const std::string& dir) {
   if (!cleared_.insert(dir).second) return;
   RemoveStaleTempFiles(dir, start_.tv_sec, start_.tv_nsec);
@@ -149,6 +155,7 @@ void TExportEDI::ExportDocumentRow(TExportDocument& d) {
   CheckTotals(d);
   WriteMessage(d);
   if (Mode.preview()) {
+    if (TExportRun* run = TExportRun::Current()) run->SetPreviewNumber(d.q.FieldValue("OdbId").asInt(), d.NumMsg);
     ReportDocument(d);
     return;
   }
@@ -422,6 +429,8 @@ void TExportEDI::ReadCounterForPreview(TExportDocument& d) {
   HeQuery counter = Vodovi.OpenQuery("SELECT NumMsg=ISNULL((SELECT _EdiFV_NumMsg FROM TabCisOrg_Ext WHERE ID=" +
                                      std::to_string(d.q.FieldValue("OdbId").asInt()) + "),0)");
   d.StoredNumMsg = counter.AtEnd() ? 0 : ValueOrDefault(counter.FieldValue("NumMsg"), 0).asInt();
+  if (const TExportRun* run = TExportRun::Current())
+    if (const auto previewed = run->PreviewNumber(d.q.FieldValue("OdbId").asInt())) d.StoredNumMsg = *previewed;
 }
 
 void TExportEDI::CheckFailed(TExportDocument& d, const std::string& what) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,10 +33,15 @@ class TExportRun {
   // The first time in this run: removes this plug-in's temporary files in
   // `dir` older than the run.
   void ClearStaleTempFiles(const std::string& dir);
+  // A preview claims nothing, yet numbers a buyer's documents one after
+  // another as the export would: the last number it gave the buyer, if any.
+  std::optional<long long> PreviewNumber(long long idOrg) const;
+  void SetPreviewNumber(long long idOrg, long long numMsg) { previewNumbers_[idOrg] = numMsg; }
 
  private:
   timespec start_{};
   std::set<std::string> cleared_;
+  std::map<long long, long long> previewNumbers_;
   TExportRun* previous_;
 };
 
