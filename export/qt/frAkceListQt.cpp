@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "export/frAkceListConsole.h"
+#include "framework/qt/plgDialogSouboru.h"
 
 namespace {
 
@@ -199,15 +199,12 @@ TfrmAkceList::TfrmAkceList(TAkceList& model) : QWidget(nullptr), model_(&model) 
   tbSave->setEnabled(false);
 
   VyberSouboru = [](QWidget* rodic) {
-    QFileDialog d(rodic);
-    d.setObjectName(QStringLiteral("SaveDialog1"));
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setFileMode(QFileDialog::AnyFile);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setDefaultSuffix(QStringLiteral("txt"));
-    d.setNameFilters({QStringLiteral("TXT (*.txt)"), QStringLiteral("* (*)")});
-    d.setSizeGripEnabled(true);
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().front() : QString();
+    TplgZadaniDialogu zadani;
+    zadani.Druh = TplgDruhDialogu::Ulozit;
+    zadani.Jmeno = QStringLiteral("SaveDialog1");
+    zadani.Pripona = QStringLiteral("txt");
+    zadani.Filtry = {QStringLiteral("TXT (*.txt)"), QStringLiteral("* (*)")};
+    return plgVyberSouboru(rodic, zadani);
   };
 }
 
