@@ -252,8 +252,14 @@ void TfrmAkceList::RowsAdded(int firstRow, int count) {
     ListView1->insertTopLevelItem(r, item);
     posledni = item;
   }
-  if (posledni) ListView1->scrollToItem(posledni);
+  if (posledni) scrollPending_ = true;
   UpdateCounters();
+}
+
+void TfrmAkceList::ScrollToLast() {
+  if (!scrollPending_ || Seznam->currentWidget() != ListView1) return;
+  scrollPending_ = false;
+  ListView1->scrollToBottom();
 }
 
 void TfrmAkceList::RowsRemoved(int firstRow, int count) {
@@ -273,6 +279,7 @@ void TfrmAkceList::UpdateProgress() {
 }
 
 void TfrmAkceList::Finished() {
+  ScrollToLast();
   ButtonOK->setText(QStringLiteral("OK"));
   ButtonOK->setEnabled(true);
   tbSave->setEnabled(true);
@@ -283,6 +290,7 @@ void TfrmAkceList::ZobrazSeznam(bool zobrazit) {
   if (model_) model_->SetListHidden(!zobrazit);
   Seznam->setCurrentWidget(zobrazit ? static_cast<QWidget*>(ListView1) : LabelVypisIsDead);
   tbVypisovaniVysledku->setIcon(AkceListIkona(zobrazit ? 5 : 6));
+  ScrollToLast();
 }
 
 void TfrmAkceList::tbVypisovaniVysledkuClick() {
@@ -410,7 +418,16 @@ void TAkceListQtView::Closed(const TAkceList&) {
   delete okno_.data();
 }
 
-void TAkceListQtView::ProcessMessages() { QCoreApplication::processEvents(); }
+void TAkceListQtView::breathe(int intervalMs) {
+  if (lastBreath_.isValid() && lastBreath_.elapsed() < intervalMs) return;
+  if (okno_) okno_->ScrollToLast();
+  QCoreApplication::processEvents();
+  lastBreath_.start();
+}
+
+void TAkceListQtView::ProcessMessages() { breathe(kShownIntervalMs); }
+
+void TAkceListQtView::KeepShowingRun(const TAkceList&) { breathe(kHiddenIntervalMs); }
 
 bool TAkceListQtView::ConfirmInterrupt(const TAkceList&) {
   QMessageBox otazka(QMessageBox::Question, plgTitulekAplikace() + QStringLiteral(" - Potvrzení"),

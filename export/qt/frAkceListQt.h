@@ -4,6 +4,7 @@
 // windows of the application are disabled and the window cannot be closed.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
@@ -60,6 +61,9 @@ class TfrmAkceList : public QWidget {
   void RowsRemoved(int firstRow, int count);
   void UpdateProgress();
   void UpdateCounters();
+  // Scrolls to the last added row, which RowsAdded leaves to the next repaint:
+  // scrolling lays out the whole list, once per entry it made long runs quadratic.
+  void ScrollToLast();
   void Finished();
   void ZobrazSeznam(bool zobrazit);
 
@@ -96,6 +100,7 @@ class TfrmAkceList : public QWidget {
  private:
   void uloz(const std::vector<int>& stavy);
   TAkceList* model_;
+  bool scrollPending_ = false;
   TplgZakazanaOkna WindowList;
   bool zavreno_ = false;
 };
@@ -120,13 +125,20 @@ class TAkceListQtView : public TAkceListView {
   void Finished(const TAkceList&) override;
   void WaitForClose(TAkceList&) override;
   void Closed(const TAkceList&) override;
+  // Both throttled: the window repaints and takes input at most every
+  // kShownIntervalMs while the list is shown, every kHiddenIntervalMs while it is
+  // hidden, so that drawing never sets the pace of the run.
   void ProcessMessages() override;
+  void KeepShowingRun(const TAkceList&) override;
+  static constexpr int kShownIntervalMs = 50, kHiddenIntervalMs = 250;
   bool ConfirmInterrupt(const TAkceList&) override;
 
   TfrmAkceList* Okno() const { return okno_; }
 
  private:
+  void breathe(int intervalMs);
   QPointer<TfrmAkceList> okno_;
+  QElapsedTimer lastBreath_;
 };
 
 // The window view when the process runs a Qt application, else the console view.

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
+#include <QTest>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -111,6 +113,57 @@ TEST_F(AkceListOkno, HidingTheResultsShowsTheLabelUntilTheRunEnds) {
   EXPECT_TRUE(shownWhileWaiting);
   EXPECT_TRUE(buttonDisabled);
   EXPECT_TRUE(saveEnabled);
+}
+
+// What a widget showed each time it was painted.
+class Malovani : public QObject {
+ public:
+  Malovani(QWidget* w, std::function<QString()> co) : co_(std::move(co)) { w->installEventFilter(this); }
+  QStringList Videno;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) Videno << co_();
+    return false;
+  }
+
+ private:
+  std::function<QString()> co_;
+};
+
+// A long run with the list hidden, entries only as the export adds them: the
+// window keeps drawing the counters and the label at its own pace, and a click shows the list
+// again in the middle of the run.
+TEST_F(AkceListOkno, AHiddenListStillShowsTheRunAndCanBeShownAgain) {
+  constexpr int kEntries = 600;
+  auto list = make();
+  TfrmAkceList* o = &okno();
+  QTest::mouseClick(o->tbVypisovaniVysledku, Qt::LeftButton);
+  ASSERT_TRUE(list->ListHidden());
+  Malovani citac(o->StatusBar1, [o] { return o->StatusBar1->PanelText(TAkceList::StOk); });
+  Malovani popisek(o->LabelVypisIsDead, [o] { return o->LabelVypisIsDead->text(); });
+  // Halfway through the user asks for the list again.
+  int zobrazenoPo = -1;
+  for (int i = 1; i <= kEntries; ++i) {
+    if (i == kEntries / 2) {
+      QTimer::singleShot(0, o, [o] { QTest::mouseClick(o->tbVypisovaniVysledku, Qt::LeftButton); });
+    }
+    list->AddRadek(TAkceList::StOk, {"FV" + std::to_string(i), "Export proběhl"});
+    if (zobrazenoPo < 0 && !list->ListHidden()) zobrazenoPo = i;
+    QTest::qSleep(2);
+  }
+  // Drawn while hidden, with counters that moved between the pictures.
+  EXPECT_FALSE(popisek.Videno.isEmpty());
+  EXPECT_EQ(popisek.Videno.value(0), QStringLiteral("Vypisování je dočasně zakázáno."));
+  EXPECT_GE(QSet<QString>(citac.Videno.begin(), citac.Videno.end()).size(), 3) << citac.Videno.join(' ').toStdString();
+  // Bounded: far fewer pictures than entries.
+  EXPECT_LT(citac.Videno.size(), kEntries / 4);
+  // Shown again soon after the click.
+  EXPECT_GE(zobrazenoPo, kEntries / 2);
+  EXPECT_LT(zobrazenoPo, kEntries / 2 + 200);
+  EXPECT_FALSE(list->ListHidden());
+  EXPECT_EQ(o->Seznam->currentWidget(), o->ListView1);
+  finish(list);
 }
 
 TEST_F(AkceListOkno, InterruptAsksFirstAndOnlyYesInterrupts) {
