@@ -15,13 +15,16 @@ namespace simhost {
 
 QString HostTextToHtml(const std::string& text) {
   QString html;
-  bool bold = false;
+  bool bold = false, underlined = false;
   const QString s = QString::fromStdString(text);
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s.at(i);
     if (c == QChar(1)) {
       bold = !bold;
       html += bold ? QStringLiteral("<b>") : QStringLiteral("</b>");
+    } else if (c == QChar(3)) {
+      underlined = !underlined;
+      html += underlined ? QStringLiteral("<u>") : QStringLiteral("</u>");
     } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
       html += QStringLiteral("<br>");
       if (c == QLatin1Char('\r') && i + 1 < s.size() && s.at(i + 1) == QLatin1Char('\n')) ++i;
@@ -29,6 +32,7 @@ QString HostTextToHtml(const std::string& text) {
       html += QString(c).toHtmlEscaped();
     }
   }
+  if (underlined) html += QStringLiteral("</u>");
   if (bold) html += QStringLiteral("</b>");
   return html;
 }

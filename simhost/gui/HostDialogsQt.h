@@ -11,7 +11,8 @@
 
 namespace simhost {
 
-// A host text as rich text: HTML-escaped, emphasis in <b>, breaks as <br>.
+// A host text as rich text: HTML-escaped, the emphasis of character 1 in <b>,
+// that of character 3 in <u>, breaks as <br>.
 QString HostTextToHtml(const std::string& text);
 
 class HostDialogsQt : public HostDialogs {

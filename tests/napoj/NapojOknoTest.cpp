@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
@@ -248,6 +250,30 @@ TEST_F(NapojNaHostu, CtrlEnterPicksInTheHostsBrowseWindowStartingAtTheTypedText)
   EXPECT_EQ(d.Pole("IDOrg").asInt(), db.IdOrg(1001));
   EXPECT_EQ(d.cbFirma->text(), QStringLiteral("Alfa s.r.o."));
   EXPECT_TRUE(d.Udalost("PickFromBrowse 2 CisloOrg=20"));
+}
+
+// The blocking warning in the host's window: the heading "Upozornění" is shown
+// emphasised, and the host's marks around it (characters 1 and 3) are not shown.
+TEST_F(NapojNaHostu, TheBlockingWarningShowsItsHeadingWithoutTheMarks) {
+  simhost::HostDialogsQt okna(nullptr, {});
+  Dialog d(db, {}, &okna);
+  QString text, shown;
+  WhenModal([&](QWidget* m) {
+    auto* box = qobject_cast<QMessageBox*>(m);
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    for (QLabel* l : box->findChildren<QLabel*>())
+      if (l->text() == text) {
+        QTextDocument doc;
+        doc.setHtml(l->text());
+        shown = doc.toPlainText();
+      }
+    box->accept();
+  });
+  d.Napis(d.cbCislo, QStringLiteral("1003"), d.cbFirma);
+  EXPECT_EQ(shown, QStringLiteral("Upozornění\n\n1003 Gama v.o.s.\n\nVybraná organizace je zakázána."));
+  EXPECT_FALSE(text.contains(QChar(3))) << text.toStdString();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("<b><u>Upozornění</u></b>"))) << text.toStdString();
 }
 
 TEST_F(NapojNaHostu, ScriptedPickByTheShownColumnAndCtrlDelClearsTheChoice) {
