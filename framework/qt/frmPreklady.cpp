@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,11 +69,6 @@ TfrmPreklady::TfrmPreklady(TfrmPrekladyModel& model, const Vodovi& host, QWidget
   PanelCesta = Panel(this, "PanelCesta", lbCesta, "lbCesta");
   ceCesta = new TComboEditHE(PanelCesta);
   ceCesta->setObjectName(QStringLiteral("ceCesta"));
-  QStringList nabidka;
-  for (const std::string& s : model_.NabidkaSlozek()) nabidka << plgQ(s);
-  auto* doplneni = new QCompleter(nabidka, ceCesta);
-  doplneni->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-  ceCesta->setCompleter(doplneni);
   PanelCesta->layout()->addWidget(ceCesta);
   lbCesta->setBuddy(ceCesta);
   hlavni->addWidget(PanelCesta);
