@@ -15,7 +15,9 @@ namespace simhost {
 
 QString HostTextToHtml(const std::string& text) {
   QString html;
+  constexpr int kLongRun = 40, kBreakEvery = 8;
   bool bold = false, underlined = false;
+  int run = 0;  // characters since the last space or line break
   const QString s = QString::fromStdString(text);
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s.at(i);
@@ -27,9 +29,14 @@ QString HostTextToHtml(const std::string& text) {
       html += underlined ? QStringLiteral("<u>") : QStringLiteral("</u>");
     } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
       html += QStringLiteral("<br>");
+      run = 0;
       if (c == QLatin1Char('\r') && i + 1 < s.size() && s.at(i + 1) == QLatin1Char('\n')) ++i;
     } else {
       html += QString(c).toHtmlEscaped();
+      // A label wraps at spaces only: a long run without them (a script's
+      // column list) gets a zero-width break opportunity every few characters.
+      run = c.isSpace() ? 0 : run + 1;
+      if (run >= kLongRun && run % kBreakEvery == 0) html += QChar(0x200B);
     }
   }
   if (underlined) html += QStringLiteral("</u>");
