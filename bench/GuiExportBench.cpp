@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
@@ -24,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "export/frAkceList.h"
+#include "export/qt/frAkceListQt.h"
 #include "simhost/CommandLine.h"
 #include "simhost/VodoviSim.h"
 #include "simhost/bridge/TsqlSession.h"
@@ -131,24 +135,63 @@ double Window(const fs::path& db, bool hide) {
   return finished;
 }
 
+// The browse of N rows with every row marked: its refresh (which keeps the
+// marks) and reading its marked keys; then a result list of N rows closed.
+void Browse(const fs::path& db, int documents) {
+  const simhost::Invocation inv = simhost::ParseCommandLine({"gui", db.string(), "--now", kNow});
+  auto session = simhost::OpenHostDatabase(inv);
+  std::ostringstream out, err;
+  std::istringstream in;
+  simhost::ProgramStreams io{out, err, in, false, false};
+  simhost::HostMainWindow window(*session, inv, io);
+  window.show();
+  window.MarkAll();
+  auto start = std::chrono::steady_clock::now();
+  window.RefreshBrowse();
+  const double refresh = Seconds(start);
+  start = std::chrono::steady_clock::now();
+  const std::size_t marked = window.MarkedKeys().size();
+  const double keys = Seconds(start);
+
+  auto list = std::make_unique<TAkceList>("Export EDI faktur", std::vector<Variant>{"Doklad", 100, "Popis", 500}, 0,
+                                          documents, nullptr, std::make_unique<TAkceListQtView>());
+  for (int i = 0; i < documents; ++i) list->AddRadek(TAkceList::StOk, {"FV" + std::to_string(i), "Exportováno"});
+  // The user closes the finished list with its OK button: timed from the click.
+  QPointer<QPushButton> ok = static_cast<TAkceListQtView*>(list->View())->Okno()->ButtonOK;
+  QTimer::singleShot(0, [&] {
+    start = std::chrono::steady_clock::now();
+    if (ok) ok->click();
+  });
+  TAkceList::setModalAndKill(list, false);
+  const double close = Seconds(start);
+  std::printf("%8d %8d %12zu %12.3f %12.3f %12.3f\n", documents, window.Browse->rowCount(), marked, refresh, keys,
+              close);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<int> sizes{2000};
   fs::path work = fs::temp_directory_path() / "vodovi-gui-bench";
   int rounds = 3;
+  std::vector<int> browseSizes;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i], v = argv[i + 1];
     if (a == "--sizes") {
       sizes.clear();
       std::stringstream list(v);
       for (std::string n; std::getline(list, n, ',');) sizes.push_back(std::stoi(n));
+    } else if (a == "--browse") {
+      std::stringstream list(v);
+      for (std::string n; std::getline(list, n, ',');) browseSizes.push_back(std::stoi(n));
+      sizes.clear();
     } else if (a == "--work") {
       work = v;
     } else if (a == "--rounds") {
       rounds = std::max(1, std::stoi(v));
     } else {
-      std::cerr << "usage: vodovi-gui-bench [--sizes N,N] [--work DIR] [--rounds R]\n";
+      std::cerr << "usage: vodovi-gui-bench [--sizes N,N] [--browse N,N] [--work DIR] [--rounds R]\n";
       return 2;
     }
   }
@@ -159,8 +202,16 @@ int main(int argc, char** argv) {
   char name[] = "vodovi-gui-bench";
   char* qargv[] = {name, nullptr};
   QApplication app(qargc, qargv);
-  std::printf("%8s %12s %12s %12s %10s %10s\n", "N", "headless s", "window s", "hidden s", "window/h", "hidden/h");
   try {
+    if (!browseSizes.empty())
+      std::printf("%8s %8s %12s %12s %12s %12s\n", "N", "rows", "marked", "refresh s", "keys s", "close s");
+    for (int n : browseSizes) {
+      const fs::path db = work / "db" / "demo.db";
+      Init(db, n);
+      Browse(db, n);
+    }
+    if (!sizes.empty())
+      std::printf("%8s %12s %12s %12s %10s %10s\n", "N", "headless s", "window s", "hidden s", "window/h", "hidden/h");
     for (int n : sizes) {
       double best[3] = {1e9, 1e9, 1e9};
       for (int r = 0; r < rounds; ++r) {
