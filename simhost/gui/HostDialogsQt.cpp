@@ -95,7 +95,7 @@ std::optional<std::size_t> HostDialogsQt::Pick(const std::string& title, const s
   dialog.setWindowTitle(QStringLiteral("Vodovi - ") +
                         (title.empty() ? QStringLiteral("Výběr") : QString::fromStdString(title)));
   auto* layout = new QVBoxLayout(&dialog);
-  // Typing narrows the list to rows whose shown column starts with the text.
+  // Typing narrows the list to rows that hold the text in any column.
   auto* hledat = new QLineEdit(&dialog);
   hledat->setObjectName(QStringLiteral("Hledat"));
   hledat->setPlaceholderText(QStringLiteral("Hledat"));
@@ -125,15 +125,23 @@ std::optional<std::size_t> HostDialogsQt::Pick(const std::string& title, const s
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   QObject::connect(table, &QTableWidget::cellDoubleClicked, &dialog, &QDialog::accept);
-  QObject::connect(hledat, &QLineEdit::textChanged, table, [table, showColumn](const QString& text) {
-    int first = -1;
+  QObject::connect(hledat, &QLineEdit::textChanged, table, [table, showColumn](const QString& typed) {
+    const QString text = typed.trimmed();
+    int first = -1, firstByShown = -1;
     for (int r = 0; r < table->rowCount(); ++r) {
-      const QTableWidgetItem* item = table->item(r, static_cast<int>(showColumn));
-      const bool match = item && item->text().trimmed().startsWith(text.trimmed(), Qt::CaseInsensitive);
+      bool match = text.isEmpty();
+      for (int c = 0; c < table->columnCount() && !match; ++c) {
+        const QTableWidgetItem* item = table->item(r, c);
+        match = item && item->text().contains(text, Qt::CaseInsensitive);
+      }
       table->setRowHidden(r, !match);
-      if (match && first < 0) first = r;
+      if (!match) continue;
+      if (first < 0) first = r;
+      const QTableWidgetItem* shown = table->item(r, static_cast<int>(showColumn));
+      if (firstByShown < 0 && shown && shown->text().trimmed().startsWith(text, Qt::CaseInsensitive)) firstByShown = r;
     }
-    if (first >= 0) table->selectRow(first);
+    // The row whose shown value begins with the text, else the first that holds it.
+    if (firstByShown >= 0 || first >= 0) table->selectRow(firstByShown >= 0 ? firstByShown : first);
   });
   if (start && *start < rows.size()) table->selectRow(static_cast<int>(*start));
   else if (!rows.empty()) table->selectRow(0);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -274,6 +275,40 @@ TEST_F(NapojNaHostu, TheBlockingWarningShowsItsHeadingWithoutTheMarks) {
   EXPECT_EQ(shown, QStringLiteral("Upozornění\n\n1003 Gama v.o.s.\n\nVybraná organizace je zakázána."));
   EXPECT_FALSE(text.contains(QChar(3))) << text.toStdString();
   EXPECT_TRUE(text.startsWith(QStringLiteral("<b><u>Upozornění</u></b>"))) << text.toStdString();
+}
+
+// "Hledat" of the host's pick list finds a buyer by name in a list that shows
+// numbers: any column holding the text keeps its row.
+TEST_F(NapojNaHostu, ThePickListFindsARowByAnyOfItsColumns) {
+  simhost::HostDialogsQt okna(nullptr, {});
+  Dialog d(db, {}, &okna);
+  QStringList shown;
+  WhenModal([&](QWidget* m) {
+    auto* hledat = m->findChild<QLineEdit*>(QStringLiteral("Hledat"));
+    auto* radky = m->findChild<QTableWidget*>(QStringLiteral("Radky"));
+    ASSERT_NE(hledat, nullptr);
+    hledat->setFocus();
+    QTest::keyClicks(hledat, QStringLiteral("alfa s.r"));
+    for (int r = 0; r < radky->rowCount(); ++r)
+      if (!radky->isRowHidden(r)) shown << radky->item(r, 1)->text();
+    m->findChild<QPushButton*>(QStringLiteral("Vybrat"))->click();
+  });
+  d.cbCislo->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(d.cbCislo, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(shown, QStringList{QStringLiteral("1001")});
+  EXPECT_EQ(d.Pole("IDOrg").asInt(), db.IdOrg(1001));
+}
+
+// A long name filled into the connector's name box shows its beginning, also
+// when the focus has just moved into that box.
+TEST_F(NapojNaHostu, ALongNameShowsItsBeginning) {
+  db.Spust("INSERT TabCisOrg(CisloOrg,Nazev,Firma,Stav)VALUES(3001,N'ALIS',"
+           "N'Automotive Lighting and Interior Systems Bohemia s.r.o.',0)");
+  Dialog d(db, {});
+  d.cbFirma->setFixedWidth(120);
+  d.Napis(d.cbCislo, QStringLiteral("3001"), d.cbFirma);
+  ASSERT_EQ(d.cbFirma->text(), QStringLiteral("Automotive Lighting and Interior Systems Bohemia s.r.o."));
+  EXPECT_EQ(d.cbFirma->cursorPosition(), 0);
 }
 
 TEST_F(NapojNaHostu, ScriptedPickByTheShownColumnAndCtrlDelClearsTheChoice) {
