@@ -18,7 +18,9 @@
 
 #include "export/PomFunk.h"
 #include "framework/plgHeadless.h"
+#include "host/InputFile.h"
 #include "host/PlgError.h"
+#include "plugin/plgNastaveni.h"
 
 namespace {
 
@@ -44,15 +46,9 @@ std::string ExtensionOf(const std::string& path) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw EPlgError("Soubor přílohy nelze otevřít: " + path + " (" + std::strerror(errno) + ")");
   std::string data;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) throw EPlgError("Soubor přílohy nelze přečíst: " + path);
+  if (auto why = ReadRegularFile(path, plgNastaveni().MaxPrilohaBajtu, data))
+    throw EPlgError("Soubor přílohy nelze přečíst: " + path + " (" + *why + ")");
   return data;
 }
 
@@ -266,8 +262,9 @@ void TStagedFile::Publish() {
   if (published_ || temp_.empty()) return;
   if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
     int err = errno;
+    const std::string path = path_;  // Discard forgets it
     Discard();
-    throw EPlgError("Soubor nelze zapsat: " + path_ + " (" + std::strerror(err) + ")");
+    throw EPlgError("Soubor nelze zapsat: " + path + " (" + std::strerror(err) + ")");
   }
   published_ = true;
   // The new name must be on the disk too, before the database records it.
@@ -351,8 +348,12 @@ TFileContent MessageOrArchive(const std::vector<std::string>& lines, const std::
   if (chosen->empty()) throw EPlgError("Příloha není vybrána. Export nemůže pokračovat !");
   std::string attachment = ReadWholeFile(*chosen);
   std::string name = NameOf(fileName);
+  // The attachment's entry is the message's name with the attachment's extension; one
+  // without an extension gets ".bin", or both entries would have the same name.
+  std::string extension = ExtensionOf(*chosen);
+  if (extension.size() < 2) extension = ".bin";
   return {fileName + ".zip", BuildZip({{name, EncodeToCodePage(text, kDefaultExportCodePage)},
-                                       {name + ExtensionOf(*chosen), attachment}},
+                                       {name + extension, attachment}},
                                       entryTime)};
 }
 

@@ -6,6 +6,7 @@
 #include "export/PomFunk.h"
 #include "export/PomFunkPlg.h"
 #include "export/frAkceListConsole.h"
+#include "framework/plgCilSouboru.h"
 #include "framework/plgHeadless.h"
 
 namespace {
@@ -284,7 +285,7 @@ void TAkceList::SaveListView(const std::string& fileName, const std::vector<int>
   if (lines.empty()) return;
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
-  WriteFileReplacing(fileName, EncodeToCodePage(text, kDefaultExportCodePage));
+  plgZapisNaCil(fileName, EncodeToCodePage(text, kDefaultExportCodePage), WriteFileReplacing);
 }
 
 std::vector<TPopisStavu> TAkceList::PopisStavu() { return {{StOk, "OK"}, {StWarning, "Wr"}, {StError, "Err"}}; }

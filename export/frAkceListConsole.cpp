@@ -24,12 +24,17 @@ const char* StateName(int stav) {
   }
 }
 
+// One field of a tab-separated result line: line breaks become " | " and a tab
+// becomes the two characters \t, so that a value (a folder's name) cannot split
+// the line into more fields.
 std::string OneLine(const std::string& text) {
   std::string s = ReplaceLineBreaks(text, " | ");
   std::string out;
   for (char c : s) {
     if (c == '\n')
       out += " | ";
+    else if (c == '\t')
+      out += "\\t";
     else
       out += c;
   }
@@ -59,6 +64,7 @@ class ConsoleView : public TAkceListView {
   explicit ConsoleView(std::ostream& out) : out_(out), progress_(isatty(STDERR_FILENO) != 0) {}
 
   void RowsAdded(const TAkceList& list, int firstRow, int count) override {
+    if (plgKonzoleRozsah() == plgKonzole::Ticha && list.Radky()[firstRow].Stav != TAkceList::StError) return;
     clearProgress();
     out_ << AkceListEntryLine(list, firstRow, count) << '\n';
     out_.flush();
@@ -71,7 +77,20 @@ class ConsoleView : public TAkceListView {
   }
   void Finished(const TAkceList& list) override {
     clearProgress();
-    SaveFromEnvironment(list);
+    // The documents are exported and stamped by now: a list that cannot be saved
+    // is reported as that, not as a failed run.
+    try {
+      SaveFromEnvironment(list);
+    } catch (const EPlgError& e) {
+      // The stand-in host prints it beside its own messages and turns it into its exit status.
+      const char* outcome = std::getenv("VODOVI_RUN_OUTCOME");
+      if (outcome && *outcome) {
+        plgReportOutcome("savefailed " + OneLine(e.what()));
+      } else {
+        std::cerr << "Výsledek nelze uložit (--save-log): " << e.what() << '\n';
+        std::cerr.flush();
+      }
+    }
   }
   void WaitForClose(TAkceList&) override {
     if (plgIsHeadless()) return;

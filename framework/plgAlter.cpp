@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "framework/plgHeadless.h"
 #include "framework/plgTxt.h"
 
 namespace {
@@ -27,9 +28,12 @@ class KonzolovyView : public TsqAlterView {
   explicit KonzolovyView(std::ostream& out) : out_(out) {}
 
   void Zobraz(const TsqAlterForm& form) override {
-    out_ << "=== " << form.Caption << " ===\n"
-         << radkyKonzole(form.Label1) << "\n"
-         << sqStromJakoText(form) << form.LbVerze << "\n";
+    const plgKonzole rozsah = plgKonzoleRozsah();
+    if (rozsah == plgKonzole::Ticha) return;
+    out_ << "=== " << form.Caption << " ===\n";
+    // The listing of the changes only when asked for: it runs to a thousand lines.
+    if (rozsah == plgKonzole::Podrobna)
+      out_ << radkyKonzole(form.Label1) << "\n" << sqStromJakoText(form) << form.LbVerze << "\n";
     out_.flush();
   }
 
@@ -40,6 +44,7 @@ class KonzolovyView : public TsqAlterView {
   void Maximum(int pocet) override { pocet_ = pocet; }
 
   void PredSkriptem(int poradi, const std::string& skript) override {
+    if (plgKonzoleRozsah() != plgKonzole::Podrobna) return;
     out_ << "--- [" << poradi << "/" << pocet_ << "]\n" << radkyKonzole(skript) << "\n";
     out_.flush();
   }

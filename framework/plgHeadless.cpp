@@ -21,6 +21,14 @@ bool plgIsHeadless() {
   return !isatty(STDIN_FILENO);
 }
 
+plgKonzole plgKonzoleRozsah() {
+  const char* v = std::getenv("VODOVI_CONSOLE_VERBOSITY");
+  const std::string value = v ? v : "";
+  if (value == "quiet") return plgKonzole::Ticha;
+  if (value == "normal") return plgKonzole::Bezna;
+  return plgKonzole::Podrobna;
+}
+
 void plgReportOutcome(const std::string& line) {
   const char* file = std::getenv("VODOVI_RUN_OUTCOME");
   if (!file || !*file) return;

@@ -11,6 +11,12 @@ std::optional<std::string> plgHeadlessAnswer(const std::string& key);
 // True when no user can be asked: no terminal on standard input or VODOVI_HEADLESS=1.
 bool plgIsHeadless();
 
+// How much the console views print, as the host asks with
+// VODOVI_CONSOLE_VERBOSITY: quiet (errors and the outcome), normal (the steps,
+// not the SQL they run) or verbose; everything when the host says nothing.
+enum class plgKonzole { Ticha, Bezna, Podrobna };
+plgKonzole plgKonzoleRozsah();
+
 // Tells the host that started the run how it went: appends the line to the
 // file named by VODOVI_RUN_OUTCOME (the stand-in host sets it and turns it into
 // its exit status); nothing when the variable is not set. Lines: the result

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "framework/plgCilSouboru.h"
 #include "framework/plgTxt.h"
 #include "host/PlgError.h"
 
@@ -72,7 +73,10 @@ void plgStahniJazykoveSoubory(wsTranslationPortal::wsSoap& portal, const std::st
       radek(jazyk.PubName.value_or("") + " (" + id + ")");
       const TByteDynArray data = portal.GetLanguageFile(*jazyk.ID, TypeOfFile::VodoviClassicPluginLangDll);
       const std::filesystem::path soubor = std::filesystem::path(slozka) / (systemoveJmeno + "Lng" + id + ".zip");
-      ZapisSoubor(soubor, data);
+      plgZapisNaCil(soubor.string(), std::string(data.begin(), data.end()),
+                    [](const std::string& cil, const std::string& bajty) {
+                      ZapisSoubor(cil, wsTranslationPortal::TByteDynArray(bajty.begin(), bajty.end()));
+                    });
       radek(soubor.string() + " (" + std::to_string(data.size()) + " bytes)");
       radek("");
     }

@@ -9,6 +9,8 @@
 #include <libxml/xmlwriter.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -240,15 +242,41 @@ void CurlGlobalne() {
   });
 }
 
-std::size_t Prijmi(char* data, std::size_t velikost, std::size_t pocet, void* cil) {
-  static_cast<std::string*>(cil)->append(data, velikost * pocet);
-  return velikost * pocet;
-}
-
 struct Odpoved {
   long status = 0;
   std::string telo;
+  std::uint64_t max = 0;     // the most the body may hold
+  bool prilisVelka = false;  // receiving was stopped at the cap
 };
+
+// Collects the body up to its cap; past it the transfer is stopped there, before
+// the rest is read into memory.
+std::size_t Prijmi(char* data, std::size_t velikost, std::size_t pocet, void* cil) {
+  Odpoved& o = *static_cast<Odpoved*>(cil);
+  const std::size_t n = velikost * pocet;
+  if (o.telo.size() + n > o.max) {
+    o.prilisVelka = true;
+    return 0;
+  }
+  o.telo.append(data, n);
+  return n;
+}
+
+bool ZacinaBezOhleduNaVelikost(const std::string& s, const char* zacatek) {
+  const std::size_t n = std::strlen(zacatek);
+  if (s.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != zacatek[i]) return false;
+  return true;
+}
+
+// A document type declaration stops the parser at once: the answer of a SOAP service
+// has none, and entities declared in one could expand far beyond the answer's size.
+void StopPriDtd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  auto* c = static_cast<xmlParserCtxtPtr>(ctx);
+  *static_cast<bool*>(c->_private) = true;
+  xmlStopParser(c);
+}
 
 class TwsSoapHttp : public wsSoap {
  public:
@@ -292,7 +320,13 @@ class TwsSoapHttp : public wsSoap {
     p.Cislo("Language", Language);
     p.Text("Typ", TypeOfFileName(Typ));
     TByteDynArray v;
-    Volej("GetLanguageFile", p, [&](const Cteni& c) { v = c.Bajty("GetLanguageFileResult").value_or(TByteDynArray{}); });
+    Volej("GetLanguageFile", p, [&](const Cteni& c) {
+      // An archive of no bytes is no language file: stored, it would only look like one.
+      auto bajty = c.Bajty("GetLanguageFileResult");
+      if (!bajty) throw c.Chyba("prvek GetLanguageFileResult chybí");
+      if (bajty->empty()) throw c.Chyba("prvek GetLanguageFileResult je prázdný");
+      v = std::move(*bajty);
+    });
     return v;
   }
 
@@ -382,36 +416,53 @@ class TwsSoapHttp : public wsSoap {
   }
 
   Odpoved Posli(const std::string& operace, const std::string& telo) {
+    // The password goes in the first call: never over a connection anyone can read.
+    const bool http = ZacinaBezOhleduNaVelikost(nastaveni_.Adresa, "http://");
+    if (http && !nastaveni_.PovolitHttp)
+      throw EPlgError("Adresa překladového portálu " + nastaveni_.Adresa +
+                      " nepoužívá HTTPS: heslo by šlo sítí nešifrované. Zadejte adresu https://"
+                      " (http:// jen pro zkušební portál s TranslationPortalAllowHttp=1).");
     Odpoved o;
+    o.max = nastaveni_.MaxOdpovedBajtu;
     char chyba[CURL_ERROR_SIZE] = {};
     const std::string typ =
         "Content-Type: application/soap+xml; charset=utf-8; action=\"" + nastaveni_.JmennyProstor + operace + "\"";
     curl_slist* hlavicky = curl_slist_append(nullptr, typ.c_str());
     hlavicky = curl_slist_append(hlavicky, "Expect:");
     curl_easy_setopt(curl_, CURLOPT_URL, nastaveni_.Adresa.c_str());
-    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, nastaveni_.PovolitHttp ? "http,https" : "https");
     curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 30L);
-    // A portal that stops sending for a minute is taken as gone; a large
-    // file that keeps arriving is not cut off.
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, std::min(30L, std::max(1L, nastaveni_.LhutaSekund)));
+    // One call ends by its deadline however the portal sends; one that sends too slowly
+    // for a while is taken as gone sooner.
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT, std::max(1L, nastaveni_.LhutaSekund));
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, nastaveni_.MinRychlostBajtuZaSekundu));
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, std::max(1L, nastaveni_.MinRychlostSekund));
+    // An announced size over the cap is refused before the body comes.
+    curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(nastaveni_.MaxOdpovedBajtu));
     curl_easy_setopt(curl_, CURLOPT_USERAGENT, userAgent_.c_str());
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, hlavicky);
     curl_easy_setopt(curl_, CURLOPT_POST, 1L);
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, telo.data());
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(telo.size()));
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Prijmi);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &o.telo);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &o);
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, chyba);
     const CURLcode rc = curl_easy_perform(curl_);
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, nullptr);
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
     curl_slist_free_all(hlavicky);
+    if (o.prilisVelka || rc == CURLE_FILESIZE_EXCEEDED)
+      throw EPlgError("Odpověď překladového portálu na " + operace + " je větší než " +
+                      std::to_string(nastaveni_.MaxOdpovedBajtu) + " bajtů (TranslationPortalMaxResponseBytes).");
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+      throw EPlgError("Překladový portál " + nastaveni_.Adresa + " neodpověděl na " + operace + " včas (" +
+                      (*chyba ? std::string(chyba) : std::string(curl_easy_strerror(rc))) +
+                      "; TranslationPortalTimeoutSeconds, TranslationPortalLowSpeedLimit).");
     if (rc != CURLE_OK) {
       const std::string proc = *chyba ? chyba : curl_easy_strerror(rc);
       throw EPlgError("Spojení s překladovým portálem " + nastaveni_.Adresa + " se nezdařilo (" + operace +
@@ -427,11 +478,19 @@ class TwsSoapHttp : public wsSoap {
     if (o.telo.empty()) return nullptr;
     xmlParserCtxtPtr ctx = xmlNewParserCtxt();
     if (!ctx) throw EPlgError("Nedostatek paměti pro odpověď překladového portálu.");
-    // No network, no DTD loading, no entity substitution; errors are reported
-    // here, not printed by the library. Language archives may be larger than
-    // the parser's default limit for one text.
+    // No network, no DTD loading, no entity substitution, the library's own limits of
+    // size and depth kept; a DTD at all stops the parser. Errors are reported here, not
+    // printed by the library.
+    bool dtd = false;
+    ctx->_private = &dtd;
+    ctx->sax->internalSubset = &StopPriDtd;
     Doc doc(xmlCtxtReadMemory(ctx, o.telo.data(), static_cast<int>(o.telo.size()), nullptr, nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (dtd || (doc && doc->intSubset)) {
+      xmlFreeParserCtxt(ctx);
+      throw EPlgError("Odpověď překladového portálu na " + operace +
+                      " obsahuje deklaraci typu dokumentu (DTD); odpověď služby SOAP ji mít nesmí.");
+    }
     std::string proc;
     if (!doc) {
       const xmlError* e = xmlCtxtGetLastError(ctx);

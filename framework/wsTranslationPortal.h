@@ -61,6 +61,16 @@ using ArrayOfString = std::vector<std::string>;
 struct TwsNastaveni {
   std::string Adresa = "https://portal.vodovi.cz/preklady/wsTranslationPortal.asmx";
   std::string JmennyProstor = "http://vodovi.cz/preklady/";
+  // An http:// address sends the password in clear text: refused unless this allows it
+  // (a test portal on the loopback address).
+  bool PovolitHttp = false;
+  // Bounds of one call: the answer's size (refused while it arrives), the time from
+  // connecting to the last byte, and the slowest transfer kept up (bytes per second
+  // over the given seconds) before the portal is taken as gone.
+  std::uint64_t MaxOdpovedBajtu = 64ull << 20;
+  long LhutaSekund = 300;
+  long MinRychlostBajtuZaSekundu = 100;
+  long MinRychlostSekund = 30;
 };
 
 // The portal's operations. One object is one session: the portal keeps the
@@ -68,6 +78,9 @@ struct TwsNastaveni {
 // (no connection, TLS certificate not trusted, HTTP error, SOAP fault, an
 // answer that is no SOAP envelope of this namespace) throws EPlgError with a
 // Czech message naming the operation; the message never holds the request.
+// A document type declaration in an answer (entities that could expand without
+// bound) is such a fault of the portal, and so is a call past one of the bounds of
+// TwsNastaveni, and a GetLanguageFile answer without a file or with an empty one.
 class wsSoap {
  public:
   virtual ~wsSoap() = default;

@@ -13,6 +13,7 @@
 #include "plugin/plgAkce.h"
 #include "plugin/plgInicializace.h"
 #include "framework/plgFormat.h"
+#include "framework/plgHeadless.h"
 #include "plugin/plgInstalaceSql.h"
 #include "plugin/plgKonfig.h"
 #include "plugin/plgKontrolaVerzi.h"
@@ -32,8 +33,12 @@ class PrikazInstalace {
 class KonzolovyView : public TplgInstalaceView {
  public:
   explicit KonzolovyView(std::ostream& out) : out_(out) {}
-  void Zobraz(const std::string& titulek) override { out_ << "=== " << titulek << " ===\n" << std::flush; }
+  void Zobraz(const std::string& titulek) override {
+    if (plgKonzoleRozsah() != plgKonzole::Ticha) out_ << "=== " << titulek << " ===\n" << std::flush;
+  }
   void CoTestuji(const std::string& text) override {
+    // Quiet: only the last step, which tells how the installation ended.
+    if (plgKonzoleRozsah() == plgKonzole::Ticha && pozice_ < maximum_) return;
     out_ << "[" << pozice_ << "/" << maximum_ << "] " << text << "\n" << std::flush;
   }
   void Ukazatel(int pozice, int maximum) override {

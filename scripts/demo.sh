@@ -7,17 +7,34 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VODOVI_BUILD_DIR:-"$root/build"}
-bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" "$build"
+out="$root/demo-out"
+section() { printf '\n==== %s\n' "$*"; }
+
+# Only what the demo runs is built (the tests are the test command's); the
+# package installation and the compiler write into a log of their own.
+mkdir -p "$build"
+buildlog="$build/demo-build.log"
+section "0. Setup and build of vodovi-sim and the plug-in module (log: ${buildlog#"$root"/})"
+echo "setup: Debian packages the build needs"
+if ! bash "$root/scripts/setup.sh" >"$buildlog" 2>&1; then
+  tail -n 20 "$buildlog"
+  echo "demo: setup failed (see $buildlog)" >&2
+  exit 1
+fi
+echo "build: vodovi-sim, PlugKorvelFakturyExp.so, libvodovi_com.so"
+if ! VODOVI_BUILD_TARGETS="vodovi-sim PlugKorvelFakturyExp vodovi_com" \
+  bash "$root/scripts/build.sh" "$build" >>"$buildlog" 2>&1; then
+  grep -E 'error|Error' "$buildlog" | head -n 20 || tail -n 20 "$buildlog"
+  echo "demo: the build failed (see $buildlog)" >&2
+  exit 1
+fi
+echo "build: done"
 
 sim="$build/bin/vodovi-sim"
-out="$root/demo-out"
 db="$out/vodovi.db"
 now=2026-12-14T09:30:00
 rm -rf "$out"
 mkdir -p "$out"
-
-section() { printf '\n==== %s\n' "$*"; }
 # The installation window's steps; its SQL listing stays in the file.
 install_steps() {
   grep -E '^(=== |\[[0-9]+/[0-9]+\] )' "$1" || true
@@ -45,7 +62,7 @@ show_bytes() {
 }
 
 section "1. Host database with demo data; the plug-in installed by its installation (browse 871, command -3)"
-if ! "$sim" init "$db" --demo "$out/edi" --now "$now" >"$out/init.txt" 2>&1 </dev/null; then
+if ! "$sim" init "$db" --demo "$out/edi" --now "$now" --verbose >"$out/init.txt" 2>&1 </dev/null; then
   cat "$out/init.txt"
   echo "demo: vodovi-sim init failed" >&2
   exit 1
@@ -54,7 +71,7 @@ install_steps "$out/init.txt"
 tail -n 1 "$out/init.txt"
 
 section "2. The installation once more (command -3): updates in place"
-if ! "$sim" plugin "$db" --command -3 --now "$now" >"$out/install-again.txt" 2>&1 </dev/null; then
+if ! "$sim" plugin "$db" --command -3 --now "$now" --verbose >"$out/install-again.txt" 2>&1 </dev/null; then
   cat "$out/install-again.txt"
   echo "demo: the installation failed" >&2
   exit 1

@@ -30,8 +30,25 @@ for number in "12.345|-0.5" "99999999999999999999999999999999999999|3" "1e-40|7e
   printf '\xe0%s' "$number" > "$out/seeds/decimal-$i"
 done
 
+# Deep seeds: chains and nestings far past the parser's nesting limit (the depth at
+# which a walk over the tree would run out of stack lies beyond a few thousand levels,
+# so inputs may be as long as 128 KiB).
+deep() {  # deep NAME PREFIX PIECE COUNT SUFFIX [CLOSE]
+  { printf 'S%s' "$2"; awk -v p="$3" -v n="$4" 'BEGIN { for (i = 0; i < n; i++) printf "%s", p }'
+    printf '%s' "$5"; [ -z "${6:-}" ] || awk -v p="$6" -v n="$4" 'BEGIN { for (i = 0; i < n; i++) printf "%s", p }'
+  } > "$out/seeds/deep-$1"
+}
+deep plus 'SELECT 1' '+1' 60000 ''
+deep set 'DECLARE @x INT SET @x = 1' '+1' 60000 ''
+deep not 'SELECT 1 WHERE ' 'NOT ' 30000 '1=1'
+deep and 'SELECT 1 WHERE 1=1' ' AND 1=1' 12000 ''
+deep parens 'SELECT ' '(' 50000 '1' ')'
+deep minus 'SELECT ' '- ' 50000 '1'
+deep case 'SELECT ' 'CASE WHEN 1=1 THEN ' 5000 '1' ' END'
+deep while 'WHILE ' '(' 50000 '1=1' ')'
+
 log="$out/fuzz.log"
-if "$out/sql-decimal-fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+if "$out/sql-decimal-fuzzer" -max_total_time="$seconds" -max_len=131072 -timeout=10 -rss_limit_mb=2048 \
     -seed="${FUZZ_SEED:-1}" -print_final_stats=1 -artifact_prefix="$out/" \
     "$out/corpus" "$out/seeds" "$root/testing/fuzz/regressions" >"$log" 2>&1; then
   grep -E "^(Done|stat::number_of_executed_units)" "$log" || true

@@ -36,7 +36,7 @@ portal_pid=$!
 for _ in $(seq 100); do [ -s "$work/portal.txt" ] && break; sleep 0.05; done
 portal_address=$(head -n1 "$work/portal.txt")
 case "$portal_address" in http://127.0.0.1:*) ;; *) cat "$work/portal.txt"; exit 1 ;; esac
-printf 'TranslationPortalAddress=%s\nTranslationPortalNamespace=%s\n' "$portal_address" "http://vodovi.cz/preklady/" \
+printf 'TranslationPortalAddress=%s\nTranslationPortalNamespace=%s\nTranslationPortalAllowHttp=1\n' "$portal_address" "http://vodovi.cz/preklady/" \
   >"$VODOVI_REGISTRY_DIR/PlugKorvelFakturyExp.go.settings"
 mkdir -p "$work/jazyky"
 rm -rf "$out"

@@ -12,6 +12,7 @@ PACKAGES=(
   dpkg-dev file
   qt6-base-dev fonts-dejavu-core
   icoutils adwaita-icon-theme
+  lintian man-db bash-completion gettext qt6-translations-l10n
   clang libclang-rt-14-dev
 )
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "simhost/CommandLine.h"
+#include "simhost/HostTexts.h"
 #include "simhost/PluginLoader.h"
 
 namespace simhost {
@@ -40,7 +42,7 @@ std::string comparableCaption(std::string s) {
 std::vector<ExternalAction> allActions(tsql::Session& session) {
   const tsql::BatchResult r = session.Execute(
       "SELECT ID, IdBrowse, CAST(CAST(GUID AS UNIQUEIDENTIFIER) AS NVARCHAR(36)), Popis FROM TabExtKom ORDER BY ID");
-  if (!r.ok()) throw std::runtime_error("Externí akce nelze načíst: " + r.errors.front().message);
+  if (!r.ok()) throw std::runtime_error(Fmt(Tr("The external actions cannot be read: {}"), {r.errors.front().message}));
   std::vector<ExternalAction> actions;
   if (!r.lastResult) return actions;
   for (const auto& row : r.lastResult->rows) {
@@ -75,14 +77,31 @@ ExternalAction FindExternalAction(tsql::Session& session, int browse, const std:
       if (!wanted.empty() && comparableCaption(a.caption) == wanted && a.browse == browse) matches.push_back(a);
   }
 
-  if (matches.empty())
-    throw std::runtime_error("Externí akce '" + which + "' není v TabExtKom zaregistrována (je plugin nainstalován?).");
+  if (matches.empty()) {
+    // A mistyped name gets the nearest one this browse knows, as options and commands do.
+    std::vector<std::string> names;
+    for (const auto& known : kKnownActionNames) names.emplace_back(known.name);
+    for (const auto& a : actions) {
+      if (a.browse != browse) continue;
+      std::string caption = a.caption;  // as it is typed: without the menu's "..."
+      while (!caption.empty() && (caption.back() == '.' || std::isspace(static_cast<unsigned char>(caption.back()))))
+        caption.pop_back();
+      names.push_back(caption);
+    }
+    const std::string nearest = guid ? std::string() : NearestWord(which, names);
+    throw std::runtime_error(nearest.empty()
+                                 ? Fmt(Tr("The external action '{}' is not registered in TabExtKom (is the plug-in "
+                                          "installed?)."),
+                                       {which})
+                                 : Fmt(Tr("The external action '{}' is not registered in TabExtKom (did you mean {}?)."),
+                                       {which, nearest}));
+  }
   if (matches.size() > 1)
-    throw std::runtime_error("Názvu '" + which + "' odpovídá více externích akcí přehledu " + std::to_string(browse) +
-                             "; zadejte GUID.");
+    throw std::runtime_error(Fmt(Tr("The name '{}' matches several external actions of browse {}; give the GUID."),
+                                 {which, std::to_string(browse)}));
   if (matches.front().browse != browse)
-    throw std::runtime_error("Externí akce '" + which + "' patří k přehledu " + std::to_string(matches.front().browse) +
-                             ", ne k přehledu " + std::to_string(browse) + ".");
+    throw std::runtime_error(Fmt(Tr("The external action '{}' belongs to browse {}, not to browse {}."),
+                                 {which, std::to_string(matches.front().browse), std::to_string(browse)}));
   return matches.front();
 }
 

@@ -3,6 +3,8 @@
 // from it, so that help and parser cannot disagree.
 #include "simhost/CommandLine.h"
 
+#include "simhost/HostTexts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -14,86 +16,82 @@ namespace {
 constexpr std::int64_t kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
 
-struct CommandSpec {
-  const char* name;
-  const char* synopsis;  // after "vodovi-sim NAME "
-  const char* about;
-};
-
 const std::vector<CommandSpec> kCommands = {
     {"init", "DB [--demo DIR [--documents N]]",
-     "Creates a new host database. With --demo: the demo data (one buyer per export format,\n"
+     N_("Creates a new host database. With --demo: the demo data (one buyer per export format,\n"
      "export folders under DIR, at least N invoices and credit notes), the plug-in installed\n"
      "by its own installation (browse 871, command -3, with --now and the answers given),\n"
-     "then the buyers' settings. A failed step leaves no database behind."},
+     "then the buyers' settings. A failed step leaves no database behind.")},
     {"sql", "DB [FILE|-] [--ids \"SELECT ...\"] [--format table|tsv|csv|json]",
-     "Runs a T-SQL batch (FILE, or standard input for - or no FILE) and prints its last\n"
-     "result; --ids prints the first column of the query given as a comma-separated list."},
+     N_("Runs a T-SQL batch (FILE, or standard input for - or no FILE) and prints every result\n"
+        "set, one after another; at a terminal a line GO runs what was typed; --ids prints the\n"
+        "first column of the query given as a comma-separated list.")},
     {"plugin", "DB --command N",
-     "Runs an administration command of the plug-in browse 871: -1 installation,\n"
-     "-3 automatic installation (updates in place), -2 About, -5/-6 translations, -7 uninstall."},
+     N_("Runs an administration command of the plug-in browse 871: -1 installation,\n"
+        "-3 automatic installation (updates in place), -2 About, -5/-6 translations, -7 uninstall.")},
     {"action",
      "DB --browse N --action GUID|NAME [--current ID] [--marked ID,ID,...]\n"
      "     [--save-log FILE] [--save-states all|ok|errwarn|err] [--attachment PATH]",
-     "Runs an external action of a browse as the user would start it on the current and\n"
-     "marked rows. NAME: the action's GUID, its system or handler name (ActionExportEdiFak,\n"
-     "ExportEdiInvoices) or its caption in TabExtKom (\"Export faktury EDI\")."},
-    {"journal", "DB [--format table|tsv|csv|json]", "Lists the host's journal (TabZurnal)."},
+     N_("Runs an external action of a browse as the user would start it on the current and\n"
+        "marked rows. NAME: the action's GUID, its system or handler name (ActionExportEdiFak,\n"
+        "ExportEdiInvoices) or its caption in TabExtKom (\"Export faktury EDI\").")},
+    {"journal", "DB [--format table|tsv|csv|json]", N_("Lists the host's journal (TabZurnal).")},
     {"org", "DB [CISLO] [--set NAME=VALUE ...] [--format table|tsv|csv|json]",
-     "Without CISLO: lists the organisations. With CISLO: shows that organisation's user\n"
+     N_("Without CISLO: lists the organisations. With CISLO: shows that organisation's user\n"
      "attributes (caption, system name, type, value and its meaning from the value list);\n"
      "--set changes them after checking every value against the attribute's type and value\n"
-     "list (NAME= or NAME=NULL clears). Nothing is written when one value is refused."},
+     "list (NAME= or NAME=NULL clears). Nothing is written when one value is refused.")},
     {"gui", "DB [--screenshots DIR] [--test-browse]",
-     "The host's main window over the database (needs a display, or QT_QPA_PLATFORM=offscreen):\n"
+     N_("The host's main window over the database (needs a display, or QT_QPA_PLATFORM=offscreen):\n"
      "browse 29 with marking and its external actions, the plug-in commands of browse 871,\n"
      "the organisations' user attributes; the plug-in's own windows appear over it.\n"
      "--screenshots DIR drives the windows once and saves a PNG of each into DIR.\n"
      "--test-browse adds a test browse over the test-only table TabTestEditace (created in the\n"
      "database when missing) with New (F2), Edit (Enter) and Delete (Del), which open the\n"
-     "framework's record editor; with --screenshots only that browse and its editor are shot."},
+     "framework's record editor; with --screenshots only that browse and its editor are shot.")},
 };
 
-// `commands`: the subcommands that take the option; empty = every one.
-struct OptionSpec {
-  const char* name;
-  const char* value;  // nullptr: a switch
-  std::vector<std::string> commands;
-  const char* help;
-};
+// The subcommands that run the plug-in (init with --demo installs it): they
+// take the host's settings and the answers to its questions.
+const std::vector<std::string> kRunsPlugin = {"init", "plugin", "action", "gui"};
+// The subcommands whose SQL or plug-in reads the host's clock and login.
+const std::vector<std::string> kHostSession = {"init", "sql", "plugin", "action", "gui"};
 
 const std::vector<OptionSpec> kOptions = {
-    {"--demo", "DIR", {"init"}, "create the demo data with its export folders under DIR"},
-    {"--documents", "N", {"init"}, "at least N demo invoices and credit notes (with --demo)"},
-    {"--ids", "QUERY", {"sql"}, "print the first column of QUERY as ID,ID,..."},
+    {"--demo", "DIR", {"init"}, N_("create the demo data with its export folders under DIR")},
+    {"--documents", "N", {"init"}, N_("at least N demo invoices and credit notes (with --demo)")},
+    {"--ids", "QUERY", {"sql"}, N_("print the first column of QUERY as ID,ID,...")},
     {"--format", "FORMAT", {"sql", "journal", "org"},
-     "table (default), tsv or csv (header line, NULL empty), json (NULL as null)"},
-    {"--command", "N", {"plugin"}, "the administration command (-1, -2, -3, -5, -6, -7)"},
-    {"--browse", "N", {"action"}, "the browse number (29: issued invoices)"},
-    {"--action", "GUID|NAME", {"action"}, "the external action"},
-    {"--current", "ID", {"action"}, "the key of the current row"},
-    {"--marked", "ID,ID,...", {"action"}, "the keys of the marked rows"},
-    {"--save-log", "FILE", {"action"}, "save the result list to FILE when the run ends"},
-    {"--save-states", "STATES", {"action"}, "which lines are saved: all, ok, errwarn, err"},
-    {"--attachment", "PATH", {"action"}, "the Škoda archive's attachment"},
-    {"--set", "NAME=VALUE", {"org"}, "set a user attribute of the organisation (repeatable)"},
-    {"--screenshots", "DIR", {"gui"}, "drive the windows once and save a PNG of each into DIR"},
-    {"--test-browse", nullptr, {"gui"}, "add the test browse over TabTestEditace with its record editor"},
-    {"--plugin", "PATH", {}, "plug-in module (default: its registration record)"},
-    {"--now", "YYYY-MM-DDTHH:MM[:SS]", {}, "the host's clock (GETDATE())"},
-    {"--user", "NAME", {}, "the login (SUSER_SNAME())"},
-    {"--yes", nullptr, {}, "answer yes to every host question without a scripted answer"},
-    {"--no", nullptr, {}, "answer no to every host question without a scripted answer"},
-    {"--answer", "KEY=VALUE", {},
-     "scripted answer: KEY askN (the N-th question), a prefix of the question text,\n"
-     "pickN or pick (the row of a pick from a code list by its shown value, storno for none),\n"
-     "or a key of a plug-in dialog (format, attachment); repeatable"},
-    {"--xx", nullptr, {}, "the host's XX switch"},
-    {"--host-version", "0x...", {}, "packed host version (default 0x30020260101)"},
-    {"--sql-version", "0x...", {}, "SQL Server version number (default 0x0C000000)"},
-    {"--installation-code", "CODE", {}, "the host's installation code (default DEMO)"},
-    {"--show-sql-errors", nullptr, {}, "print every batch of the plug-in that fails, with its errors"},
-    {"--help", nullptr, {}, "this command's usage (also -h)"},
+     N_("table (default), tsv or csv (header line, NULL empty), json (NULL as null)")},
+    {"--command", "N", {"plugin"}, N_("the administration command (-1, -2, -3, -5, -6, -7)")},
+    {"--browse", "N", {"action"}, N_("the browse number (29: issued invoices)")},
+    {"--action", "GUID|NAME", {"action"}, N_("the external action")},
+    {"--current", "ID", {"action"}, N_("the key of the current row")},
+    {"--marked", "ID,ID,...", {"action"}, N_("the keys of the marked rows")},
+    {"--save-log", "FILE", {"action"}, N_("save the result list to FILE when the run ends")},
+    {"--save-states", "STATES", {"action"}, N_("which lines are saved: all, ok, errwarn, err")},
+    {"--attachment", "PATH", {"action"}, N_("the Škoda archive's attachment")},
+    {"--set", "NAME=VALUE", {"org"}, N_("set a user attribute of the organisation (repeatable)"), false, true},
+    {"--screenshots", "DIR", {"gui"}, N_("drive the windows once and save a PNG of each into DIR")},
+    {"--test-browse", nullptr, {"gui"}, N_("add the test browse over TabTestEditace with its record editor")},
+    {"--plugin", "PATH", kRunsPlugin, N_("plug-in module (default: its registration record)"), true},
+    {"--now", "YYYY-MM-DDTHH:MM[:SS]", kHostSession, N_("the host's clock (GETDATE())"), true},
+    {"--user", "NAME", kHostSession, N_("the login (SUSER_SNAME())"), true},
+    {"--yes", nullptr, kRunsPlugin, N_("answer yes to every host question without a scripted answer"), true},
+    {"--no", nullptr, kRunsPlugin, N_("answer no to every host question without a scripted answer"), true},
+    {"--answer", "KEY=VALUE", kRunsPlugin,
+     N_("scripted answer: KEY askN (the N-th question), a prefix of the question text,\n"
+        "pickN or pick (the row of a pick from a code list by its shown value, storno for none),\n"
+        "or a key of a plug-in dialog (format, attachment); repeatable"),
+     true, true},
+    {"--xx", nullptr, kRunsPlugin, N_("the host's XX switch"), true},
+    {"--host-version", "0x...", kRunsPlugin, N_("packed host version (default 0x30020260101)"), true},
+    {"--sql-version", "0x...", kRunsPlugin, N_("SQL Server version number (default 0x0C000000)"), true},
+    {"--installation-code", "CODE", kRunsPlugin, N_("the host's installation code (default DEMO)"), true},
+    {"--show-sql-errors", nullptr, kRunsPlugin, N_("print every batch of the plug-in that fails, with its errors"), true},
+    {"--quiet", nullptr, {}, N_("only errors, questions and the summary (also -q)"), true},
+    {"--verbose", nullptr, kRunsPlugin, N_("also the SQL the installation runs, with its change listing"), true},
+    {"--help", nullptr, {}, N_("this command's usage (also -h)")},
 };
 
 const CommandSpec* findCommand(const std::string& name) {
@@ -108,9 +106,7 @@ const OptionSpec* findOption(const std::string& name) {
   return nullptr;
 }
 
-bool takes(const OptionSpec& o, const std::string& command) {
-  return o.commands.empty() || std::find(o.commands.begin(), o.commands.end(), command) != o.commands.end();
-}
+bool takes(const OptionSpec& o, const std::string& command) { return TakesOption(o, command); }
 
 std::vector<std::string> commandNames() {
   std::vector<std::string> names;
@@ -127,13 +123,14 @@ std::vector<std::string> optionNames(const std::string& command) {
 }
 
 std::string didYouMean(const std::string& nearest) {
-  return nearest.empty() ? std::string() : " (did you mean " + nearest + "?)";
+  return nearest.empty() ? std::string() : Fmt(Tr(" (did you mean {}?)"), {nearest});
 }
 
 std::uint64_t parseVersionNumber(const std::string& option, const std::string& text, std::uint64_t max) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   const std::string digits = hex ? text.substr(2) : text;
-  const std::string error = option + " needs 0x followed by hexadecimal digits, or a decimal number, not '" + text + "'";
+  const std::string error =
+      Fmt(Tr("{} needs 0x followed by hexadecimal digits, or a decimal number, not '{}'"), {option, text});
   if (digits.empty()) throw UsageError(error);
   std::uint64_t value = 0;
   const unsigned base = hex ? 16 : 10;
@@ -146,12 +143,12 @@ std::uint64_t parseVersionNumber(const std::string& option, const std::string& t
     else
       throw UsageError(error);
     if (value > (max - d) / base)
-      throw UsageError(option + " " + text + " is out of range (at most 0x" + [&] {
-                         static const char* x = "0123456789ABCDEF";
-                         std::string s;
-                         for (std::uint64_t m = max; m; m >>= 4) s.insert(s.begin(), x[m & 15]);
-                         return s;
-                       }() + ")");
+      throw UsageError(Fmt(Tr("{} {} is out of range (at most 0x{})"), {option, text, [&] {
+                             static const char* x = "0123456789ABCDEF";
+                             std::string s;
+                             for (std::uint64_t m = max; m; m >>= 4) s.insert(s.begin(), x[m & 15]);
+                             return s;
+                           }()}));
     value = value * base + d;
   }
   return value;
@@ -180,13 +177,14 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args);
 std::string optionLines(const std::string& command, bool own) {
   std::string s;
   for (const auto& o : kOptions) {
-    if (own == o.commands.empty() || !takes(o, command)) continue;
+    const bool common = o.common || o.commands.empty();
+    if (own == common || (!command.empty() && !takes(o, command))) continue;
     std::string head = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : std::string());
     if (head.size() < 28)
       head.resize(28, ' ');
     else
       head += "\n" + std::string(28, ' ');
-    std::string help = o.help;
+    std::string help = Tr(o.help);
     for (size_t p = 0; (p = help.find('\n', p)) != std::string::npos; p += 29) help.insert(p + 1, 28, ' ');
     s += head + help + "\n";
   }
@@ -195,18 +193,26 @@ std::string optionLines(const std::string& command, bool own) {
 
 }  // namespace
 
+const std::vector<CommandSpec>& Commands() { return kCommands; }
+const std::vector<OptionSpec>& Options() { return kOptions; }
+
+bool TakesOption(const OptionSpec& o, const std::string& command) {
+  return o.commands.empty() || std::find(o.commands.begin(), o.commands.end(), command) != o.commands.end();
+}
+
 std::int64_t ParseDecimal(const std::string& what, const std::string& text, std::int64_t min, std::int64_t max) {
   const bool negative = !text.empty() && text[0] == '-';
   const std::string digits = negative ? text.substr(1) : text;
   if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    throw UsageError(what + " needs a decimal number, not '" + text + "'");
-  const std::string range = " (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+    throw UsageError(Fmt(Tr("{} needs a decimal number, not '{}'"), {what, text}));
+  const std::string outOfRange =
+      Fmt(Tr("{} {} is out of range ({} to {})"), {what, text, std::to_string(min), std::to_string(max)});
   // Digits beyond what the range can hold are refused before they can overflow.
   const size_t significant = digits.size() - std::min(digits.find_first_not_of('0'), digits.size());
-  if (significant > 18) throw UsageError(what + " " + text + " is out of range" + range);
+  if (significant > 18) throw UsageError(outOfRange);
   std::int64_t value = std::stoll(digits);
   if (negative) value = -value;
-  if (value < min || value > max) throw UsageError(what + " " + text + " is out of range" + range);
+  if (value < min || value > max) throw UsageError(outOfRange);
   return value;
 }
 
@@ -242,47 +248,47 @@ std::string NearestWord(const std::string& word, const std::vector<std::string>&
 }
 
 std::string UsageText() {
-  std::string s = "usage:\n";
+  std::string s = Tr("usage:\n");
   for (const auto& c : kCommands) s += std::string("  vodovi-sim ") + c.name + " " + c.synopsis + "\n";
-  s += "  vodovi-sim help [COMMAND]      the usage of one command (also: vodovi-sim COMMAND --help)\n"
-       "  vodovi-sim --version           versions of vodovi-sim and of the plug-in module\n"
-       "init --demo: the demo data, the plug-in installed by its installation (browse 871,\n"
-       "  command -3, with --now and the answers given), then the buyers' settings\n"
-       "action names: the action's GUID, its system or handler name (ActionExportEdiFak,\n"
-       "  ExportEdiInvoices), or its caption in TabExtKom (\"Export faktury EDI\")\n"
-       "options take their value as --opt VALUE or --opt=VALUE; numbers are decimal\n"
-       "common options:\n";
+  s += Tr("  vodovi-sim help [COMMAND]      the usage of one command (also: vodovi-sim COMMAND --help)\n"
+          "  vodovi-sim --version           versions of vodovi-sim and of the plug-in module (also -V)\n"
+          "init --demo: the demo data, the plug-in installed by its installation (browse 871,\n"
+          "  command -3, with --now and the answers given), then the buyers' settings\n"
+          "action names: the action's GUID, its system or handler name (ActionExportEdiFak,\n"
+          "  ExportEdiInvoices), or its caption in TabExtKom (\"Export faktury EDI\")\n"
+          "options take their value as --opt VALUE or --opt=VALUE; numbers are decimal; -- ends the options\n"
+          "common options:\n");
   return s + optionLines("", false) +
-         "without a terminal, a question with no scripted answer and no --yes/--no takes the safe\n"
-         "  answer (no, or cancel where offered) and says how to answer it\n"
-         "exit status: 0 done (action: every result line OK or WARN), 1 the command could not do\n"
-         "  its work (also --current/--marked naming no row of the browse), 2 usage error,\n"
-         "  3 action/plugin ran but wrote an ERR line or a question took the safe answer\n";
+         Tr("without a terminal, a question with no scripted answer and no --yes/--no takes the safe\n"
+            "  answer (no, or cancel where offered) and says how to answer it\n"
+            "exit status: 0 done (action: every result line OK or WARN), 1 the command could not do\n"
+            "  its work (also --current/--marked naming no row of the browse), 2 usage error,\n"
+            "  3 action/plugin ran but wrote an ERR line or a question took the safe answer\n");
 }
 
 std::string CommandUsageText(const std::string& command) {
   const CommandSpec* c = findCommand(command);
   if (!c) return UsageText();
-  std::string s = std::string("usage: vodovi-sim ") + c->name + " " + c->synopsis + "\n\n" + c->about + "\n";
+  std::string s = Tr("usage: ") + std::string("vodovi-sim ") + c->name + " " + c->synopsis + "\n\n" + Tr(c->about) + "\n";
   const std::string own = optionLines(command, true);
-  if (!own.empty()) s += "\noptions:\n" + own;
-  return s + "\ncommon options (--opt VALUE or --opt=VALUE; numbers are decimal):\n" + optionLines(command, false);
+  if (!own.empty()) s += Tr("\noptions:\n") + own;
+  return s + Tr("\ncommon options (--opt VALUE or --opt=VALUE; numbers are decimal):\n") + optionLines(command, false);
 }
 
 Invocation ParseCommandLine(const std::vector<std::string>& args) {
   Invocation inv;
-  if (args.empty()) throw UsageError("no command given");
+  if (args.empty()) throw UsageError(Tr("no command given"));
   inv.command = args[0];
   if (inv.command == "help" || inv.command == "--help" || inv.command == "-h") {
     inv.command = "help";
     if (args.size() > 1) {
       if (!findCommand(args[1]))
-        throw UsageError("unknown command '" + args[1] + "'" + didYouMean(NearestWord(args[1], commandNames())));
+        throw UsageError(Fmt(Tr("unknown command '{}'"), {args[1]}) + didYouMean(NearestWord(args[1], commandNames())));
       inv.helpFor = args[1];
     }
     return inv;
   }
-  if (inv.command == "--version") {
+  if (inv.command == "--version" || inv.command == "-V") {
     inv.command = "version";
     for (size_t i = 1; i < args.size(); ++i) {
       if (args[i] == "--plugin" && i + 1 < args.size())
@@ -290,19 +296,19 @@ Invocation ParseCommandLine(const std::vector<std::string>& args) {
       else if (args[i].rfind("--plugin=", 0) == 0)
         inv.pluginPath = args[i].substr(9);
       else
-        throw UsageError("--version takes only --plugin PATH, not '" + args[i] + "'");
+        throw UsageError(Fmt(Tr("--version takes only --plugin PATH, not '{}'"), {args[i]}));
     }
     return inv;
   }
   if (!findCommand(inv.command)) {
-    const std::string hint = inv.command.rfind("--", 0) == 0 ? std::string(" (options follow the command)")
+    const std::string hint = inv.command.rfind("--", 0) == 0 ? std::string(Tr(" (options follow the command)"))
                                                               : didYouMean(NearestWord(inv.command, commandNames()));
-    throw UsageError("unknown command '" + inv.command + "'" + hint);
+    throw UsageError(Fmt(Tr("unknown command '{}'"), {inv.command}) + hint);
   }
   const std::string& cmd = inv.command;
   // Help wins over everything else on the line, so that a half-typed
   // command can still be asked about.
-  for (size_t i = 1; i < args.size(); ++i) {
+  for (size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       inv.helpFor = cmd;
       inv.command = "help";
@@ -323,13 +329,23 @@ namespace {
 Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
   const std::string cmd = inv.command;
   std::vector<std::string> operands;
+  std::vector<std::string> given;  // options seen, to refuse one given twice
+  bool optionsEnded = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (optionsEnded) {
+      operands.push_back(a);
+      continue;
+    }
+    if (a == "--") {  // what follows is operands, even when it begins with "-"
+      optionsEnded = true;
+      continue;
+    }
     if (a.size() < 2 || a[0] != '-' || (a[1] != '-' && !std::isalpha(static_cast<unsigned char>(a[1])))) {
       operands.push_back(a);  // "-" (standard input) and negative numbers are operands
       continue;
     }
-    std::string name = a;
+    std::string name = a == "-q" ? std::string("--quiet") : a;
     std::optional<std::string> inlineValue;
     if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
       name = a.substr(0, eq);
@@ -337,9 +353,19 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
     }
     const OptionSpec* spec = findOption(name);
     if (!spec)
-      throw UsageError("unknown option " + name + didYouMean(NearestWord(name, optionNames(cmd))), cmd);
+      throw UsageError(Fmt(Tr("unknown option {}"), {name}) + didYouMean(NearestWord(name, optionNames(cmd))), cmd);
     if (!takes(*spec, cmd))
-      throw UsageError(name + " is not an option of " + cmd + " (see vodovi-sim " + cmd + " --help)", cmd);
+      throw UsageError(Fmt(Tr("{} is not an option of {} (see vodovi-sim {} --help)"), {name, cmd, cmd}), cmd);
+    // A second value would silently win over the first: say so instead.
+    // Pairs of which one excludes the other.
+    static const std::pair<const char*, const char*> kOpposites[] = {{"--yes", "--no"}, {"--quiet", "--verbose"}};
+    for (const auto& g : given) {
+      if (g == name && !spec->repeatable) throw UsageError(Fmt(Tr("{} is given more than once"), {name}), cmd);
+      for (const auto& [a, b] : kOpposites)
+        if ((g == a && name == b) || (g == b && name == a))
+          throw UsageError(Fmt(Tr("{} and {} contradict each other; give one of them"), {a, b}), cmd);
+    }
+    given.push_back(name);
     std::string v;
     if (spec->value) {
       if (inlineValue)
@@ -347,9 +373,9 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
       else if (i + 1 < args.size())
         v = args[++i];
       else
-        throw UsageError(name + " needs a value (" + spec->value + ")", cmd);
+        throw UsageError(Fmt(Tr("{} needs a value ({})"), {name, spec->value}), cmd);
     } else if (inlineValue) {
-      throw UsageError(name + " takes no value", cmd);
+      throw UsageError(Fmt(Tr("{} takes no value"), {name}), cmd);
     }
 
     if (name == "--demo") inv.demoDirectory = v;
@@ -357,7 +383,7 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
     else if (name == "--ids") inv.idsQuery = v;
     else if (name == "--format") {
       if (v != "table" && v != "tsv" && v != "csv" && v != "json")
-        throw UsageError("--format takes table, tsv, csv or json, not '" + v + "'", cmd);
+        throw UsageError(Fmt(Tr("--format takes table, tsv, csv or json, not '{}'"), {v}), cmd);
       inv.format = v;
     } else if (name == "--command") inv.adminCommand = static_cast<int>(ParseDecimal(name, v, kIntMin, kIntMax));
     else if (name == "--browse") inv.browse = static_cast<int>(ParseDecimal(name, v, 1, 99999));
@@ -367,19 +393,19 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
     else if (name == "--save-log") inv.saveLog = v;
     else if (name == "--save-states") {
       if (v != "all" && v != "ok" && v != "errwarn" && v != "err")
-        throw UsageError("--save-states takes all, ok, errwarn or err, not '" + v + "'", cmd);
+        throw UsageError(Fmt(Tr("--save-states takes all, ok, errwarn or err, not '{}'"), {v}), cmd);
       inv.saveStates = v;
     } else if (name == "--attachment") inv.attachment = v;
     else if (name == "--set") {
       const size_t eq = v.find('=');
-      if (eq == std::string::npos || eq == 0) throw UsageError("--set needs NAME=VALUE, not '" + v + "'", cmd);
+      if (eq == std::string::npos || eq == 0) throw UsageError(Fmt(Tr("--set needs NAME=VALUE, not '{}'"), {v}), cmd);
       inv.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (name == "--screenshots") inv.screenshotDirectory = v;
     else if (name == "--test-browse") inv.testBrowse = true;
     else if (name == "--plugin") inv.pluginPath = v;
     else if (name == "--now") {
       inv.now = DateTime::parse(v);
-      if (!inv.now) throw UsageError("--now needs YYYY-MM-DDTHH:MM[:SS], not '" + v + "'", cmd);
+      if (!inv.now) throw UsageError(Fmt(Tr("--now needs YYYY-MM-DDTHH:MM[:SS], not '{}'"), {v}), cmd);
     } else if (name == "--user") inv.user = v;
     else if (name == "--yes") inv.answerAll = true;
     else if (name == "--no") inv.answerAll = false;
@@ -394,26 +420,28 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
     else if (name == "--sql-version") inv.sqlVersion = static_cast<std::int32_t>(parseVersionNumber(name, v, 0x7FFFFFFF));
     else if (name == "--installation-code") inv.installationCode = v;
     else if (name == "--show-sql-errors") inv.showSqlErrors = true;
+    else if (name == "--quiet") inv.verbosity = Verbosity::Quiet;
+    else if (name == "--verbose") inv.verbosity = Verbosity::Verbose;
   }
 
-  if (operands.empty()) throw UsageError(cmd + " needs the database file", cmd);
+  if (operands.empty()) throw UsageError(Fmt(Tr("{} needs the database file"), {cmd}), cmd);
   inv.database = operands[0];
   const size_t allowed = cmd == "sql" || cmd == "org" ? 2 : 1;
-  if (operands.size() > allowed) throw UsageError("unexpected operand '" + operands[allowed] + "'", cmd);
+  if (operands.size() > allowed) throw UsageError(Fmt(Tr("unexpected operand '{}'"), {operands[allowed]}), cmd);
   if (operands.size() == 2 && cmd == "sql") inv.sqlFile = operands[1];
   if (operands.size() == 2 && cmd == "org")
     inv.organisation = static_cast<std::int32_t>(ParseDecimal("CISLO", operands[1], kIntMin, kIntMax));
 
-  if (inv.documents > 0 && !inv.demoDirectory) throw UsageError("--documents needs --demo", cmd);
-  if (cmd == "plugin" && !inv.adminCommand) throw UsageError("plugin needs --command N", cmd);
+  if (inv.documents > 0 && !inv.demoDirectory) throw UsageError(Tr("--documents needs --demo"), cmd);
+  if (cmd == "plugin" && !inv.adminCommand) throw UsageError(Tr("plugin needs --command N"), cmd);
   if (cmd == "action") {
-    if (inv.browse == 0) throw UsageError("action needs --browse N", cmd);
-    if (inv.action.empty()) throw UsageError("action needs --action GUID|NAME", cmd);
+    if (inv.browse == 0) throw UsageError(Tr("action needs --browse N"), cmd);
+    if (inv.action.empty()) throw UsageError(Tr("action needs --action GUID|NAME"), cmd);
   }
   if (cmd == "org" && !inv.settings.empty() && !inv.organisation)
-    throw UsageError("--set needs the organisation's number (vodovi-sim org DB CISLO --set NAME=VALUE)", cmd);
+    throw UsageError(Tr("--set needs the organisation's number (vodovi-sim org DB CISLO --set NAME=VALUE)"), cmd);
   if (cmd == "sql" && inv.idsQuery && inv.format != "table")
-    throw UsageError("--ids prints a comma-separated list; it takes no --format", cmd);
+    throw UsageError(Tr("--ids prints a comma-separated list; it takes no --format"), cmd);
   return inv;
 }
 

@@ -26,6 +26,10 @@ class UsageError : public std::runtime_error {
   std::string command_;
 };
 
+// -q/--quiet: errors, questions and the outcome only; --verbose adds the
+// installation's SQL listing to the steps and results shown by default.
+enum class Verbosity { Quiet, Normal, Verbose };
+
 struct Invocation {
   std::string command;   // init, sql, plugin, action, journal, org, gui, help, version
   std::string helpFor;   // help: the subcommand whose usage is asked for, empty for all
@@ -65,6 +69,7 @@ struct Invocation {
   std::optional<std::int32_t> sqlVersion;
   std::optional<std::string> installationCode;
   bool showSqlErrors = false;
+  Verbosity verbosity = Verbosity::Normal;
 };
 
 // Parses argv[1..]; throws UsageError.
@@ -77,6 +82,28 @@ std::int64_t ParseDecimal(const std::string& what, const std::string& text, std:
 // The candidate nearest to `word` by edit distance when it is near enough
 // to be a likely typing error; empty otherwise.
 std::string NearestWord(const std::string& word, const std::vector<std::string>& candidates);
+
+// The tables the parser, the usage texts, the manual page and the shell
+// completion are all made from.
+struct CommandSpec {
+  const char* name;
+  const char* synopsis;  // after "vodovi-sim NAME "
+  const char* about;
+};
+// `commands`: the subcommands that take the option; empty = every one.
+// `common`: listed with the options the subcommands share, not as the command's own.
+struct OptionSpec {
+  const char* name;
+  const char* value;  // nullptr: a switch
+  std::vector<std::string> commands;
+  const char* help;
+  bool common = false;
+  bool repeatable = false;  // may be given more than once
+};
+const std::vector<CommandSpec>& Commands();
+const std::vector<OptionSpec>& Options();
+// Whether `command` takes the option.
+bool TakesOption(const OptionSpec& option, const std::string& command);
 
 // The usage text printed by "vodovi-sim help" and on usage errors.
 std::string UsageText();

@@ -1,6 +1,8 @@
 // Scripted answers: parsing of --answer and matching of host questions.
 #include "simhost/HostAnswers.h"
 
+#include "simhost/HostTexts.h"
+
 #include <cctype>
 #include <stdexcept>
 
@@ -31,9 +33,9 @@ std::optional<int> pickNumberOfKey(const std::string& key) { return numberOfKey(
 
 ScriptedAnswer splitPair(const std::string& text) {
   const auto eq = text.find('=');
-  if (eq == std::string::npos) throw std::invalid_argument("--answer needs KEY=VALUE: " + text);
+  if (eq == std::string::npos) throw std::invalid_argument(Fmt(Tr("--answer needs KEY=VALUE: {}"), {text}));
   ScriptedAnswer a{text.substr(0, eq), text.substr(eq + 1)};
-  if (a.key.empty()) throw std::invalid_argument("--answer needs a key: " + text);
+  if (a.key.empty()) throw std::invalid_argument(Fmt(Tr("--answer needs a key: {}"), {text}));
   return a;
 }
 

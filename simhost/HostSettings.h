@@ -28,6 +28,7 @@ struct HostSettings {
   int currentPeriodId = 0;
   bool startedWithXX = false;  // the host's XX switch
   bool showSqlErrors = false;  // print every failing batch with its errors (diagnostics)
+  bool quiet = false;          // --quiet: the host's own notes are left out, errors and questions stay
   HostAnswers answers;
   // Filled during the run: questions and picks that nobody answered (no terminal, no
   // scripted answer, no --yes/--no) and that took the safe answer.

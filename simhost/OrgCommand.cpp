@@ -4,6 +4,8 @@
 // columns of TabCisOrg_EXT), values only as checked digits or N'' literals.
 #include "simhost/OrgCommand.h"
 
+#include "simhost/HostTexts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -70,8 +72,8 @@ Organisation findOrganisation(tsql::Session& session, std::int32_t cisloOrg) {
   const tsql::ResultSet r =
       query(session, "SELECT ID, Nazev FROM TabCisOrg WHERE CisloOrg=" + std::to_string(cisloOrg));
   if (r.rows.empty())
-    throw std::runtime_error("Organizace " + std::to_string(cisloOrg) +
-                             " neexistuje (vodovi-sim org DB vypíše všechny organizace).");
+    throw std::runtime_error(Fmt(Tr("Organisation {} does not exist (vodovi-sim org DB lists every organisation)."),
+                                 {std::to_string(cisloOrg)}));
   return {r.rows[0][0].asInt(), r.rows[0][1].asText()};
 }
 
@@ -96,13 +98,14 @@ bool sameValue(const std::string& type, const std::string& a, const std::string&
 std::string literalOf(const OrgAttribute& a, const std::string& columnType, const std::string& value) {
   const std::string t = lower(columnType);
   const std::string base = t.substr(0, t.find('('));
-  const std::string refused = "Atribut " + a.name + " (" + a.type + "): hodnota '" + value + "' ";
+  // "Attribute X (INT): the value 'v' " and why it is refused
+  const std::string refused = Fmt(Tr("Attribute {} ({}): the value '{}' "), {a.name, a.type, value});
   auto integer = [&](std::int64_t min, std::int64_t max) {
     try {
       return std::to_string(ParseDecimal(a.name, value, min, max));
     } catch (const UsageError&) {
-      throw std::runtime_error(refused + "není celé číslo od " + std::to_string(min) + " do " + std::to_string(max) +
-                               " (desítkově).");
+      throw std::runtime_error(refused + Fmt(Tr("is not a whole number from {} to {} (decimal)."),
+                                             {std::to_string(min), std::to_string(max)}));
     }
   };
   if (base == "int") return integer(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
@@ -111,7 +114,7 @@ std::string literalOf(const OrgAttribute& a, const std::string& columnType, cons
   if (base == "bigint") return integer(std::numeric_limits<std::int64_t>::min() + 1, std::numeric_limits<std::int64_t>::max());
   if (base == "bit") {
     if (value == "0" || value == "1") return value;
-    throw std::runtime_error(refused + "není 0 ani 1.");
+    throw std::runtime_error(refused + Tr("is neither 0 nor 1."));
   }
   if (base == "nvarchar" || base == "varchar" || base == "nchar" || base == "char" || base == "ntext" ||
       base == "text") {
@@ -119,13 +122,13 @@ std::string literalOf(const OrgAttribute& a, const std::string& columnType, cons
     if (open != std::string::npos && t.find("max") == std::string::npos) {
       const size_t length = static_cast<size_t>(std::atoi(t.c_str() + open + 1));
       if (characters(value) > length)
-        throw std::runtime_error(refused + "je delší než " + std::to_string(length) + " znaků.");
+        throw std::runtime_error(refused + Fmt(Tr("is longer than {} characters."), {std::to_string(length)}));
     }
     return NQuoted(value);
   }
   if (base == "datetime" || base == "date") {
     const auto d = DateTime::parse(value);
-    if (!d) throw std::runtime_error(refused + "není datum RRRR-MM-DD[THH:MM[:SS]].");
+    if (!d) throw std::runtime_error(refused + Tr("is no date YYYY-MM-DD[THH:MM[:SS]]."));
     return NQuoted(d->toString());
   }
   if (base == "numeric" || base == "decimal") {
@@ -134,18 +137,18 @@ std::string literalOf(const OrgAttribute& a, const std::string& columnType, cons
     static const std::regex number("^-?([0-9]+)(\\.([0-9]+))?$");
     std::smatch m;
     if (!std::regex_match(value, m, number))
-      throw std::runtime_error(refused + "není desetinné číslo (s tečkou).");
+      throw std::runtime_error(refused + Tr("is no decimal number (with a point)."));
     const std::string whole = m[1].str().substr(std::min(m[1].str().find_first_not_of('0'), m[1].str().size()));
     if (static_cast<int>(whole.size()) > precision - scale || static_cast<int>(m[3].str().size()) > scale)
-      throw std::runtime_error(refused + "se nevejde do " + a.type + ".");
+      throw std::runtime_error(refused + Fmt(Tr("does not fit into {}."), {a.type}));
     return value;
   }
   if (base == "float" || base == "real") {
     static const std::regex number("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$");
-    if (!std::regex_match(value, number)) throw std::runtime_error(refused + "není číslo.");
+    if (!std::regex_match(value, number)) throw std::runtime_error(refused + Tr("is no number."));
     return value;
   }
-  throw std::runtime_error("Atribut " + a.name + " je typu " + a.type + ", který vodovi-sim org nenastavuje.");
+  throw std::runtime_error(Fmt(Tr("Attribute {} is of the type {}, which vodovi-sim org does not set."), {a.name, a.type}));
 }
 
 }  // namespace
@@ -238,18 +241,26 @@ void SetOrganisationAttributes(tsql::Session& session, std::int32_t cisloOrg,
   std::vector<std::string> names;
   for (const auto& a : attributes) names.push_back(a.name);
 
+  // The attributes come with the plug-in's installation: without it there is nothing to set.
+  if (attributes.empty())
+    throw std::runtime_error(Tr("The organisation has no user attributes: the plug-in is not installed in the database "
+                                "(vodovi-sim plugin DB --command -3 installs it)."));
   std::vector<std::pair<std::string, std::string>> assignments;  // column, literal
   for (const auto& [name, value] : settings) {
     auto it = std::find_if(attributes.begin(), attributes.end(),
                            [&](const OrgAttribute& a) { return lower(a.name) == lower(name); });
     if (it == attributes.end()) {
       const std::string nearest = NearestWord(name, names);
-      throw std::runtime_error("Organizace nemá atribut " + name +
-                               (nearest.empty() ? std::string() : " (myslel jste " + nearest + "?)") +
-                               "; vodovi-sim org DB " + std::to_string(cisloOrg) + " vypíše její atributy.");
+      throw std::runtime_error(
+          nearest.empty()
+              ? Fmt(Tr("The organisation has no attribute {}; vodovi-sim org DB {} lists its attributes."),
+                    {name, std::to_string(cisloOrg)})
+              : Fmt(Tr("The organisation has no attribute {} (did you mean {}?); vodovi-sim org DB {} lists its "
+                       "attributes."),
+                    {name, nearest, std::to_string(cisloOrg)}));
     }
     const OrgAttribute& a = *it;
-    if (a.readOnly) throw std::runtime_error("Atribut " + a.name + " (" + a.caption + ") je jen ke čtení.");
+    if (a.readOnly) throw std::runtime_error(Fmt(Tr("Attribute {} ({}) is read-only."), {a.name, a.caption}));
     const bool isNull = value.empty() || upper(value) == "NULL";
     const std::string columnType = session.ColumnType(kExtTable, a.name);
     std::string literal = "NULL";
@@ -264,8 +275,8 @@ void SetOrganisationAttributes(tsql::Session& session, std::int32_t cisloOrg,
         for (const auto& [v, caption] : a.valueList)
           allowed += (allowed.empty() ? "" : ", ") + (v ? *v : std::string("NULL")) +
                      (caption.empty() ? std::string() : " " + caption);
-        throw std::runtime_error("Atribut " + a.name + " (" + a.caption + "): hodnota '" + value +
-                                 "' není v seznamu hodnot: " + allowed + ".");
+        throw std::runtime_error(Fmt(Tr("Attribute {} ({}): the value '{}' is not in the value list: {}."),
+                                     {a.name, a.caption, value, allowed}));
       }
     }
     auto same = std::find_if(assignments.begin(), assignments.end(), [&](const auto& x) { return x.first == a.name; });

@@ -1,6 +1,8 @@
 // The host's side of the in-process COM server contract, with dlopen.
 #include "simhost/PluginLoader.h"
 
+#include "simhost/HostTexts.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -154,9 +156,11 @@ std::string DefaultModulePath(const std::string& moduleFileName) {
   const fs::path program = ProgramDirectory();
   std::error_code ec;
   if (fs::exists(program / moduleFileName, ec)) return (program / moduleFileName).string();
-  const fs::path installed =
-      (program / ".." / "lib" / fs::path(moduleFileName).stem() / moduleFileName).lexically_normal();
-  if (fs::exists(installed, ec)) return installed.string();
+  // The installed layout, then the one of earlier installations.
+  for (const fs::path& folder : {fs::path(VODOVI_MODULE_DIR), fs::path("lib") / fs::path(moduleFileName).stem()}) {
+    const fs::path installed = (program / ".." / folder / moduleFileName).lexically_normal();
+    if (fs::exists(installed, ec)) return installed.string();
+  }
   return (program / moduleFileName).string();
 }
 
@@ -164,7 +168,9 @@ std::string LocateModule(const std::string& progId, const std::string& moduleFil
                          const std::string& explicitModulePath) {
   if (!explicitModulePath.empty()) return fs::absolute(explicitModulePath).string();
   const auto record = ReadRegistrationRecord((fs::path(RegistryDirectory(moduleFileName)) / (progId + ".reg")).string());
-  return record ? record->module : DefaultModulePath(moduleFileName);
+  std::error_code ec;
+  // A record naming a module that is gone is replaced by the program's own on the next load.
+  return record && fs::exists(record->module, ec) ? record->module : DefaultModulePath(moduleFileName);
 }
 
 std::optional<std::string> ReadModuleVersion(const std::string& modulePath) {
@@ -187,7 +193,7 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
-    throw std::runtime_error("Modul pluginu " + path + " nelze načíst: " + (why ? why : "neznámá chyba"));
+    throw std::runtime_error(Fmt(Tr("The plug-in module {} cannot be loaded: {}"), {path, why ? why : Tr("unknown error")}));
   }
   return std::unique_ptr<PluginModule>(new PluginModule(handle, path));
 }
@@ -229,7 +235,7 @@ bool PluginModule::CanUnloadNow() const {
 
 ComPtr<IHePlugin2> PluginModule::CreatePlugin(const CLSID& clsid) const {
   auto getClassObject = reinterpret_cast<PFN_DllGetClassObject>(symbol("DllGetClassObject"));
-  if (!getClassObject) throw std::runtime_error("Modul " + path_ + " nemá export DllGetClassObject.");
+  if (!getClassObject) throw std::runtime_error(Fmt(Tr("The module {} has no export DllGetClassObject."), {path_}));
   ComPtr<IClassFactory> factory;
   HRESULT hr = getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.put()));
   if (FAILED(hr) || !factory)
@@ -246,7 +252,7 @@ namespace {
 RegistrationRecord registerPrivately(const PluginModule& module, const std::string& progId) {
   char pattern[] = "/tmp/vodovi-registry-XXXXXX";
   const char* dir = mkdtemp(pattern);
-  if (!dir) throw std::runtime_error("Dočasnou složku registrace nelze vytvořit.");
+  if (!dir) throw std::runtime_error(Tr("The temporary registration folder cannot be created."));
   std::optional<RegistrationRecord> record;
   HRESULT hr;
   {
@@ -275,7 +281,7 @@ LoadedPlugin LoadRegisteredPlugin(const std::string& progId, const std::string& 
   const std::string registry = RegistryDirectory(moduleFileName);
   if (!explicitModulePath.empty()) {
     const std::string path = fs::absolute(explicitModulePath).string();
-    LoadedPlugin loaded{PluginModule::Load(path), {}};
+    LoadedPlugin loaded{PluginModule::Load(path), {}, {}};
     std::string name = loaded.module->SysAndClassName();
     if (name.empty()) name = progId;
     auto record = ReadRegistrationRecord((fs::path(registry) / (name + ".reg")).string());
@@ -285,6 +291,15 @@ LoadedPlugin LoadRegisteredPlugin(const std::string& progId, const std::string& 
 
   const std::string recordFile = (fs::path(registry) / (progId + ".reg")).string();
   auto record = ReadRegistrationRecord(recordFile);
+  std::string notice;
+  if (std::error_code ec; record && !fs::exists(record->module, ec)) {
+    // An installation moved or removed since the record was written: the
+    // program's own module takes its place instead of a load that must fail.
+    notice = Fmt(Tr("The registration record {} named the module {}, which no longer exists; the module {} is "
+                    "registered instead."),
+                 {recordFile, record->module, DefaultModulePath(moduleFileName)});
+    record.reset();
+  }
   if (!record) {
     // Not registered yet: the module where it is installed registers itself.
     const std::string path = DefaultModulePath(moduleFileName);
@@ -298,11 +313,12 @@ LoadedPlugin LoadRegisteredPlugin(const std::string& progId, const std::string& 
     }
     record = ReadRegistrationRecord(recordFile);
     if (!record)
-      throw std::runtime_error("Plugin " + progId + " není zaregistrován: DllRegisterServer modulu " + path +
-                               " (" + hex(hr) + ") nezapsal záznam " + recordFile + ".");
-    if (sameFile(record->module, path)) return {std::move(module), *record};
+      throw std::runtime_error(Fmt(Tr("The plug-in {} is not registered: DllRegisterServer of the module {} ({}) wrote "
+                                      "no record {}."),
+                                   {progId, path, hex(hr), recordFile}));
+    if (sameFile(record->module, path)) return {std::move(module), *record, notice};
   }
-  return {PluginModule::Load(record->module), *record};
+  return {PluginModule::Load(record->module), *record, notice};
 }
 
 std::optional<std::string> RunPlugin(IHePlugin2& plugin, IVodovi& host, HRESULT* result) {
@@ -313,7 +329,7 @@ std::optional<std::string> RunPlugin(IHePlugin2& plugin, IVodovi& host, HRESULT*
   BSTR description = TakeErrorDescription();
   std::string text = BstrToUtf8(description);
   SysFreeString(description);
-  if (text.empty()) text = "Plugin skončil s chybou " + hex(hr) + ".";
+  if (text.empty()) text = Fmt(Tr("The plug-in ended with the error {}."), {hex(hr)});
   return text;
 }
 

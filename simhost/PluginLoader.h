@@ -36,8 +36,8 @@ std::string GuidToString(const GUID& guid);  // upper case, in braces
 // does: $XDG_DATA_HOME/vodovi-sim/registry or ~/.local/share/vodovi-sim/registry.
 std::string RegistryDirectory(const std::string& moduleFileName = {});
 // Where the module is when nothing names it: beside the program (the build
-// folder), else in lib/<module name> beside the program's bin folder
-// (installed: /usr/bin/vodovi-sim, /usr/lib/PlugKorvelFakturyExp/).
+// folder), else in lib/<triplet>/<module name> beside the program's bin folder
+// (installed: /usr/bin/vodovi-sim, /usr/lib/x86_64-linux-gnu/PlugKorvelFakturyExp/).
 std::string DefaultModulePath(const std::string& moduleFileName);
 // The module the host would load, without loading or registering anything:
 // the explicit path, else the one the registration record names, else the default.
@@ -82,10 +82,12 @@ class PluginModule {
 // when it names that module, else the module registers itself into a
 // private folder. Without a path the record "<progId>.reg" names the module;
 // when there is none, "<module file name>" beside the program is registered
-// first (its DllRegisterServer writes the record).
+// first (its DllRegisterServer writes the record), and so it is when the
+// record names a module that no longer exists (`notice` then says so).
 struct LoadedPlugin {
   std::unique_ptr<PluginModule> module;
   RegistrationRecord record;
+  std::string notice;
 };
 LoadedPlugin LoadRegisteredPlugin(const std::string& progId, const std::string& moduleFileName,
                                   const std::string& explicitModulePath);

@@ -13,6 +13,7 @@ std::optional<std::string> RunPluginOnce(const std::string& modulePath, tsql::Se
   // the host's procedures belong to every database the host opens
   if (!session.HasProcedure("hp_ExterniTabulka")) RegisterHostProcedures(session);
   LoadedPlugin loaded = LoadRegisteredPlugin(kPluginProgId, kPluginModuleFile, modulePath);
+  if (!loaded.notice.empty()) console.out << "vodovi-sim: " << loaded.notice << '\n';
   std::optional<std::string> failure;
   {
     ComPtr<IHePlugin2> plugin = loaded.module->CreatePlugin(loaded.record.clsid);

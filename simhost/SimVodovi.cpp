@@ -351,7 +351,7 @@ HRESULT SimVodovi::RunHostFunction(std::int32_t function, BSTR parameter) {
     }
     return S_OK;
   }
-  console_.out << "Funkce hostitele " << function << ": " << BstrToUtf8(parameter) << '\n';
+  if (!settings_.quiet) console_.out << "Funkce hostitele " << function << ": " << BstrToUtf8(parameter) << '\n';
   return S_OK;
 }
 
@@ -560,7 +560,7 @@ HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR showColumn, BSTR key
 HRESULT SimVodovi::ImportDefinitionFile(std::int32_t kind, BSTR fileName, VARIANT_BOOL* imported) {
   if (!imported) return E_POINTER;
   note("ImportDefinitionFile " + std::to_string(kind) + " " + BstrToUtf8(fileName));
-  console_.out << "Import definic (druh " << kind << "): " << BstrToUtf8(fileName) << '\n';
+  if (!settings_.quiet) console_.out << "Import definic (druh " << kind << "): " << BstrToUtf8(fileName) << '\n';
   *imported = VARIANT_TRUE;
   return S_OK;
 }

@@ -4,12 +4,16 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -22,11 +26,13 @@
 #include <utility>
 #include <vector>
 
+#include "host/InputFile.h"
 #include "simhost/ActionLookup.h"
 #include "simhost/CommandLine.h"
 #include "simhost/ConsoleText.h"
 #include "simhost/DemoDatabase.h"
 #include "simhost/HostProcedures.h"
+#include "simhost/HostTexts.h"
 #include "simhost/OrgCommand.h"
 #include "simhost/PluginLoader.h"
 #include "simhost/PluginSession.h"
@@ -74,20 +80,40 @@ bool looksLikeSqliteFile(const std::string& path) {
 // Opens an existing host database with the host's procedures registered.
 std::unique_ptr<tsql::Session> openDatabase(const Invocation& inv) {
   if (!fs::exists(inv.database))
-    throw std::runtime_error("Databáze " + inv.database + " neexistuje (vytvoří ji vodovi-sim init).");
-  const std::string notHost = "Soubor " + inv.database + " není databáze hostitele";
+    throw std::runtime_error(Fmt(Tr("Database {} does not exist (vodovi-sim init creates it)."), {inv.database}));
   if (!fs::is_regular_file(inv.database) || !looksLikeSqliteFile(inv.database))
-    throw std::runtime_error(notHost + " (vytvoří ji vodovi-sim init).");
+    throw std::runtime_error(
+        Fmt(Tr("File {} is not a host database (vodovi-sim init creates one)."), {inv.database}));
   auto session = std::make_unique<tsql::Session>(inv.database, contextOf(inv));
-  if (!session->HasTable("TabCisOrg")) throw std::runtime_error(notHost + " (chybí tabulka TabCisOrg).");
+  if (!session->HasTable("TabCisOrg"))
+    throw std::runtime_error(Fmt(Tr("File {} is not a host database (the table TabCisOrg is missing)."), {inv.database}));
   RegisterHostProcedures(*session);
   return session;
 }
 
-std::string readAll(std::istream& in) {
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+// The largest batch `sql` reads (VODOVI_SQL_BATCH_MAX_BYTES, default 64 MiB).
+std::uint64_t maxBatchBytes() {
+  const char* v = std::getenv("VODOVI_SQL_BATCH_MAX_BYTES");
+  if (!v || !*v) return std::uint64_t{64} << 20;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long n = std::strtoull(v, &end, 10);
+  if (errno || *end || n == 0 || *v == '-')
+    throw std::runtime_error(Fmt(Tr("VODOVI_SQL_BATCH_MAX_BYTES={} is not a positive whole number."), {v}));
+  return n;
+}
+
+// Standard input up to the bound: a stream without end is refused, not read until memory runs out.
+std::string readBatchStream(std::istream& in, std::uint64_t maxBytes) {
+  std::string data;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    data.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (data.size() > maxBytes)
+      throw std::runtime_error(Fmt(Tr("The batch from standard input is larger than {} bytes (VODOVI_SQL_BATCH_MAX_BYTES)."),
+                                   {std::to_string(maxBytes)}));
+  }
+  return data;
 }
 
 void runOrThrow(tsql::Session& session, const std::string& sql) {
@@ -95,28 +121,75 @@ void runOrThrow(tsql::Session& session, const std::string& sql) {
   if (!r.ok()) throw std::runtime_error(r.errors.front().message);
 }
 
+// Every result set of a batch, one after another: an empty line between two
+// (a blank record in tsv and csv, a new JSON text in json).
+void printResults(const tsql::BatchResult& result, const std::string& format, std::ostream& out) {
+  bool first = true;
+  for (const auto& rs : result.results) {
+    if (!first) out << (format == "csv" ? "\r\n" : "\n");
+    first = false;
+    PrintResultAs(rs, format, out);
+  }
+}
+
+// Runs one batch and prints what it gave; false when it failed.
+bool runSqlBatch(tsql::Session& session, const std::string& batch, const Invocation& inv, ProgramStreams& io) {
+  const tsql::BatchResult result = session.Execute(batch);
+  if (!result.ok()) {
+    PrintSqlErrors(result, io.err);
+    return false;
+  }
+  if (inv.idsQuery)
+    io.out << (result.lastResult ? FirstColumnList(*result.lastResult) : std::string()) << '\n';
+  else
+    printResults(result, inv.format, io.out);
+  return true;
+}
+
+// Someone at a terminal types batches as in SQL Server's own tools: lines
+// numbered, a line "GO" runs what was typed, the end of input runs the rest.
+int runSqlPrompt(tsql::Session& session, const Invocation& inv, ProgramStreams& io) {
+  io.err << Tr("vodovi-sim sql: a T-SQL batch; a line GO runs it, Ctrl+D runs the rest and ends.\n");
+  std::string batch, line;
+  int number = 1;
+  bool ok = true;
+  auto flush = [&]() {
+    if (batch.find_first_not_of(" \t\r\n") != std::string::npos) ok = runSqlBatch(session, batch, inv, io) && ok;
+    batch.clear();
+    number = 1;
+  };
+  while (true) {
+    io.err << number << "> " << std::flush;
+    if (!std::getline(io.in, line)) break;
+    std::string word = line;
+    word.erase(0, word.find_first_not_of(" \t"));
+    word.erase(word.find_last_not_of(" \t\r") + 1);
+    if (word.size() == 2 && std::toupper(static_cast<unsigned char>(word[0])) == 'G' &&
+        std::toupper(static_cast<unsigned char>(word[1])) == 'O') {
+      flush();
+      continue;
+    }
+    batch += line + "\n";
+    ++number;
+  }
+  io.err << "\n";
+  flush();
+  return ok ? 0 : 1;
+}
+
 int runSql(const Invocation& inv, ProgramStreams& io) {
   auto session = openDatabase(inv);
+  session->KeepEveryResult(!inv.idsQuery);
   std::string batch;
   if (inv.idsQuery) {
     batch = *inv.idsQuery;
   } else if (!inv.sqlFile || *inv.sqlFile == "-") {
-    batch = readAll(io.in);
-  } else {
-    std::ifstream file(*inv.sqlFile, std::ios::binary);
-    if (!file) throw std::runtime_error("Soubor " + *inv.sqlFile + " nelze otevřít.");
-    batch = readAll(file);
+    if (io.inIsTerminal && !inv.sqlFile) return runSqlPrompt(*session, inv, io);
+    batch = readBatchStream(io.in, maxBatchBytes());
+  } else if (auto why = ReadRegularFile(*inv.sqlFile, maxBatchBytes(), batch)) {
+    throw std::runtime_error(Fmt(Tr("File {} cannot be read as a batch: {}."), {*inv.sqlFile, *why}));
   }
-  const tsql::BatchResult result = session->Execute(batch);
-  if (!result.ok()) {
-    PrintSqlErrors(result, io.err);
-    return 1;
-  }
-  if (inv.idsQuery)
-    io.out << (result.lastResult ? FirstColumnList(*result.lastResult) : std::string()) << '\n';
-  else if (result.lastResult)
-    PrintResultAs(*result.lastResult, inv.format, io.out);
-  return 0;
+  return runSqlBatch(*session, batch, inv, io) ? 0 : 1;
 }
 
 int runJournal(const Invocation& inv, ProgramStreams& io) {
@@ -160,7 +233,7 @@ int printVersion(const Invocation& inv, ProgramStreams& io) {
     io.out << fs::path(module).stem().string() << ' ' << *version << " (" << module << ")\n";
     return 0;
   }
-  io.err << "vodovi-sim: modul pluginu " << module << " nelze přečíst nebo nemá záznam verze.\n";
+  io.err << "vodovi-sim: " << Fmt(Tr("the plug-in module {} cannot be read or has no version record."), {module}) << "\n";
   return 1;
 }
 
@@ -171,6 +244,7 @@ HostSettings settingsOf(const Invocation& inv) {
   if (inv.installationCode) s.installationCode = *inv.installationCode;
   s.startedWithXX = inv.xx;
   s.showSqlErrors = inv.showSqlErrors;
+  s.quiet = inv.verbosity == Verbosity::Quiet;
   for (const auto& a : inv.answers) s.answers.add(a);
   s.answers.setAnswerAll(inv.answerAll);
   return s;
@@ -189,7 +263,7 @@ class OutcomeFile {
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
-    if (fd < 0) throw std::runtime_error("Dočasný soubor pro výsledek běhu nelze vytvořit.");
+    if (fd < 0) throw std::runtime_error(Tr("The temporary file for the run's outcome cannot be created."));
     ::close(fd);
     path_ = name.data();
   }
@@ -211,6 +285,14 @@ class OutcomeFile {
     }
     return false;
   }
+  // Why the result list could not be saved where --save-log said; empty when it was.
+  std::string saveFailure() const {
+    std::ifstream in(path_);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("savefailed ", 0) == 0) return line.substr(11);
+    return {};
+  }
 
  private:
   std::string path_;
@@ -218,7 +300,8 @@ class OutcomeFile {
 
 // Loads the plug-in, runs it once with the host and reports its failure.
 // Exit status: 0 done, 3 done with an error line or a question nobody answered
-// (it took the safe answer), 1 the run failed.
+// (it took the safe answer), 4 done but the result list could not be saved
+// (--save-log), 1 the run failed.
 int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session, HostSettings& settings) {
   const OutcomeFile outcome;
   std::optional<std::string> failure;
@@ -229,6 +312,10 @@ int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Session& session,
   if (failure) {
     io.err << "Chyba: " << RenderHostText(*failure, io.errIsTerminal) << '\n';
     return 1;
+  }
+  if (const std::string why = outcome.saveFailure(); !why.empty()) {
+    io.err << Fmt(Tr("The result list cannot be saved (--save-log): {}"), {why}) << '\n';
+    return 4;
   }
   return settings.safeDefaultAnswers > 0 || outcome.anyErrorOrDefault() ? 3 : 0;
 }
@@ -253,7 +340,7 @@ void checkBrowseKeys(tsql::Session& session, const Invocation& inv) {
     list += "," + key;
   }
   const tsql::BatchResult r = session.Execute("SELECT ID FROM " + table + " WHERE ID IN (" + list + ")");
-  if (!r.ok()) throw std::runtime_error("Záznamy přehledu nelze ověřit: " + r.errors.front().message);
+  if (!r.ok()) throw std::runtime_error(Fmt(Tr("The browse's rows cannot be checked: {}"), {r.errors.front().message}));
   std::set<std::string> found;
   if (r.lastResult)
     for (const auto& row : r.lastResult->rows) found.insert(row.at(0).asText());
@@ -261,8 +348,8 @@ void checkBrowseKeys(tsql::Session& session, const Invocation& inv) {
   for (const auto& key : keys)
     if (found.insert(key).second) names += (names.empty() ? "" : ", ") + key;  // each missing key once
   if (names.empty()) return;
-  throw std::runtime_error("Přehled " + std::to_string(inv.browse) + " (" + table + ") nemá záznam s ID " + names +
-                           " (--current, --marked).");
+  throw std::runtime_error(
+      Fmt(Tr("Browse {} ({}) has no row with ID {} (--current, --marked)."), {std::to_string(inv.browse), table, names}));
 }
 
 int runAdminCommand(const Invocation& inv, ProgramStreams& io) {
@@ -286,31 +373,45 @@ int runAction(const Invocation& inv, ProgramStreams& io) {
 }
 
 // The new database is built under a temporary name beside the target and
-// renamed at the end: a killed init leaves no half-made database behind.
+// renamed at the end: a killed init leaves no half-made database behind. The
+// temporary file is held under an exclusive flock() while init runs, so that a
+// later init tells a killed one's leftovers (no lock) from a running one's.
 class InitTarget {
  public:
   explicit InitTarget(const std::string& target) : target_(target) {
     const fs::path t(target);
-    const std::string pattern =
-        (t.parent_path() / ("." + t.filename().string() + ".init-XXXXXX")).string();
+    RemoveStale(t);
+    const std::string pattern = (t.parent_path() / (TempPrefix(t) + "XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
     if (fd < 0)
-      throw std::runtime_error("Databázi " + target + " nelze vytvořit: " + std::strerror(errno));
+      throw std::runtime_error(Fmt(Tr("Database {} cannot be created: {}"), {target, std::strerror(errno)}));
+    // Another init cleaning up may have taken the new file for a leftover in the instant
+    // before the lock: then it is gone or held, and this init does not go on with it.
+    struct stat byFd {}, byName {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &byFd) != 0 || ::stat(name.data(), &byName) != 0 ||
+        byFd.st_ino != byName.st_ino || byFd.st_dev != byName.st_dev) {
+      ::close(fd);
+      throw std::runtime_error(Fmt(Tr("Database {} cannot be created: another init in the same folder is cleaning up, try "
+                                      "again."),
+                                   {target}));
+    }
     // the permissions a database file created directly would get (mkstemp makes it private)
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
+    lock_ = fd;  // kept open until SQLite is done with the file: closing it earlier would drop SQLite's locks
     temp_ = name.data();
   }
   InitTarget(const InitTarget&) = delete;
   InitTarget& operator=(const InitTarget&) = delete;
   ~InitTarget() {
-    if (temp_.empty()) return;
-    std::error_code ec;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temp_ + suffix, ec);
+    if (!temp_.empty()) {
+      std::error_code ec;
+      for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temp_ + suffix, ec);
+    }
+    if (lock_ >= 0) ::close(lock_);
   }
   const std::string& temp() const { return temp_; }
   // Gives the finished database its name; an empty file of that name is replaced,
@@ -320,20 +421,59 @@ class InitTarget {
       const int err = errno;
       const bool emptyTarget = err == EEXIST && fs::is_regular_file(target_) && fs::file_size(target_) == 0;
       if (!emptyTarget || std::rename(temp_.c_str(), target_.c_str()) != 0)
-        throw std::runtime_error("Databázi " + target_ + " nelze vytvořit: " +
-                                 std::strerror(emptyTarget ? errno : err));
+        throw std::runtime_error(
+            Fmt(Tr("Database {} cannot be created: {}"), {target_, std::strerror(emptyTarget ? errno : err)}));
     }
     temp_.clear();
+    ::close(lock_);
+    lock_ = -1;
   }
 
  private:
+  static std::string TempPrefix(const fs::path& target) { return "." + target.filename().string() + ".init-"; }
+
+  // Removes what killed inits of the same target left: temporary databases (with their
+  // -wal, -shm, -journal) whose lock nobody holds. A running init's are left alone.
+  static void RemoveStale(const fs::path& target) {
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = TempPrefix(target);
+    std::set<std::string> bases;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+      std::string name = e.path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::string s = suffix;
+        if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
+          name.resize(name.size() - s.size());
+          break;
+        }
+      }
+      const std::string letters = name.substr(prefix.size());
+      if (letters.size() == 6 && std::all_of(letters.begin(), letters.end(), [](unsigned char c) { return std::isalnum(c); }))
+        bases.insert(name);
+    }
+    for (const std::string& base : bases) {
+      const fs::path path = dir / base;
+      const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        continue;  // a running init holds it
+      }
+      if (fd >= 0 || errno == ENOENT)
+        for (const char* suffix : {"-journal", "-wal", "-shm", ""}) fs::remove(path.string() + suffix, ec);
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
   std::string target_;
   std::string temp_;
+  int lock_ = -1;
 };
 
 int runInit(const Invocation& inv, ProgramStreams& io) {
   if (fs::exists(inv.database) && (!fs::is_regular_file(inv.database) || fs::file_size(inv.database) > 0))
-    throw std::runtime_error("Databáze " + inv.database + " už existuje; init vytváří jen novou.");
+    throw std::runtime_error(Fmt(Tr("Database {} exists already; init only creates a new one."), {inv.database}));
   std::string demoDirectory;
   if (inv.demoDirectory) {
     // The buyers' export folders are stored in the database: an absolute
@@ -367,7 +507,7 @@ int runInit(const Invocation& inv, ProgramStreams& io) {
     }
   }
   target.Finish();
-  io.out << "Databáze " << inv.database << " vytvořena.\n";
+  io.out << Fmt(Tr("Database {} created."), {inv.database}) << "\n";
   return 0;
 }
 
@@ -386,6 +526,9 @@ PluginEnvironment::PluginEnvironment(const Invocation& inv, const ProgramStreams
   if (inv.attachment) set("VODOVI_ANSWER_ATTACHMENT", *inv.attachment);
   if (inv.xx) set("VODOVI_HOST_XX", "1");
   if (!io.inIsTerminal) set("VODOVI_HEADLESS", "1");
+  set("VODOVI_CONSOLE_VERBOSITY", inv.verbosity == Verbosity::Quiet     ? "quiet"
+                                  : inv.verbosity == Verbosity::Verbose ? "verbose"
+                                                                        : "normal");
 }
 
 PluginEnvironment::~PluginEnvironment() {
@@ -415,7 +558,7 @@ int RunVodoviSim(const std::vector<std::string>& args, ProgramStreams io) {
     io.err << "vodovi-sim: " << e.what() << "\n"
            << (e.command().empty() ? UsageText()
                                    : CommandUsageText(e.command()).substr(0, CommandUsageText(e.command()).find("\n\n")) +
-                                         "\n(vodovi-sim " + e.command() + " --help lists the options)\n");
+                                         "\n" + Fmt(Tr("(vodovi-sim {} --help lists the options)"), {e.command()}) + "\n");
     return 2;
   }
   try {
@@ -431,7 +574,7 @@ int RunVodoviSim(const std::vector<std::string>& args, ProgramStreams io) {
     if (inv.command == "plugin") return runAdminCommand(inv, io);
     if (inv.command == "action") return runAction(inv, io);
     if (inv.command == "gui") {
-      if (!guiRunner()) throw std::runtime_error("tento vodovi-sim je sestaven bez oken");
+      if (!guiRunner()) throw std::runtime_error(Tr("this vodovi-sim is built without windows"));
       return guiRunner()(inv, io);
     }
   } catch (const std::exception& e) {

@@ -70,6 +70,8 @@ struct Expr {
   // (its value is the one of the text being run, see LiteralValues); -1 elsewhere.
   int slot = -1;
   bool negative = false;  // Number: a minus sign folded into the literal
+  // Levels of the tree from here down, subqueries included: what a walk over it recurses.
+  int height = 1;
 };
 
 enum class JoinKind { First, Inner, Left, Right, Full, Cross, OuterApply, CrossApply };
@@ -109,6 +111,7 @@ struct Select {
   };
   std::vector<Union> unions;
   std::vector<OrderItem> orderBy;
+  int height = 1;  // as Expr::height
 };
 
 // FOREIGN KEY (column) REFERENCES table (column) of one column.

@@ -28,6 +28,7 @@ class Flattener {
         } else {
           p_.code[test].target = p_.code.size();
         }
+        p_.code[test].exit = p_.code.size();
         break;
       }
       case StmtKind::While: {
@@ -38,6 +39,7 @@ class Flattener {
         Add({Instruction::Op::Jump, &s, nullptr, top});
         size_t end = p_.code.size();
         p_.code[test].target = end;
+        p_.code[test].exit = end;
         for (size_t b : loops_.back().breaks) p_.code[b].target = end;
         loops_.pop_back();
         break;

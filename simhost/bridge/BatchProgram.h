@@ -18,6 +18,9 @@ struct Instruction {
   const Statement* statement = nullptr;  // Run: the statement; JumpIfNot: its IF/WHILE
   const Expr* condition = nullptr;       // JumpIfNot
   size_t target = 0;                     // Jump, JumpIfNot
+  // JumpIfNot: where the whole IF or WHILE ends. A condition that fails with an error ends
+  // the statement there, as SQL Server does; neither branch nor another round runs.
+  size_t exit = 0;
 };
 
 struct BatchProgram {

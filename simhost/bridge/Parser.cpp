@@ -224,7 +224,7 @@ class Parser {
       auto e = Make(ExprKind::Binary, p);
       e->op = "OR";
       e->args = {left, And()};
-      left = e;
+      left = Seal(e);
     }
     return left;
   }
@@ -236,23 +236,31 @@ class Parser {
       auto e = Make(ExprKind::Binary, p);
       e->op = "AND";
       e->args = {left, Not()};
-      left = e;
+      left = Seal(e);
     }
     return left;
   }
+  // A run of NOTs is read in a loop and wrapped from the inside out, so that a long
+  // run costs no stack here; the nesting limit still refuses one too deep to translate.
   ExprPtr Not() {
-    if (IsWord("NOT")) {
-      Pos p = Here();
+    std::vector<Pos> nots;
+    while (IsWord("NOT")) {
+      nots.push_back(Here());
       ++i_;
-      auto e = Make(ExprKind::Unary, p);
-      e->op = "NOT";
-      e->args = {Not()};
-      return e;
     }
-    return Predicate();
+    ExprPtr e = Predicate();
+    for (auto p = nots.rbegin(); p != nots.rend(); ++p) {
+      auto n = Make(ExprKind::Unary, *p);
+      n->op = "NOT";
+      n->args = {e};
+      e = Seal(n);
+    }
+    return e;
   }
 
-  ExprPtr Predicate() {
+  ExprPtr Predicate() { return Seal(PredicateBody()); }
+
+  ExprPtr PredicateBody() {
     Pos p = Here();
     if (IsWord("EXISTS")) {
       ++i_;
@@ -334,7 +342,7 @@ class Parser {
       auto e = Make(ExprKind::Binary, p);
       e->op = toks_[i_++].text;
       e->args = {left, Multiplicative()};
-      left = e;
+      left = Seal(e);
     }
     return left;
   }
@@ -345,7 +353,7 @@ class Parser {
       auto e = Make(ExprKind::Binary, p);
       e->op = toks_[i_++].text;
       e->args = {left, Unary()};
-      left = e;
+      left = Seal(e);
     }
     return left;
   }
@@ -364,7 +372,7 @@ class Parser {
       auto e = Make(ExprKind::Unary, p);
       e->op = op;
       e->args = {operand};
-      return e;
+      return Seal(e);
     }
     auto e = Primary();
     if (IsWord("COLLATE")) {
@@ -386,7 +394,9 @@ class Parser {
     return items;
   }
 
-  ExprPtr Primary() {
+  ExprPtr Primary() { return Seal(PrimaryBody()); }
+
+  ExprPtr PrimaryBody() {
     Pos p = Here();
     const Token& t = Cur();
     switch (t.kind) {
@@ -664,7 +674,7 @@ class Parser {
     }
     if (IsWord("OPTION") && AheadSym(1, "(")) throw Unsupported("query OPTION clause");
     if (IsWord("FOR")) throw Unsupported("FOR XML/BROWSE");
-    return first;
+    return Seal(first);
   }
 
  private:
@@ -722,7 +732,7 @@ class Parser {
       } while (AcceptSym(","));
     }
     if (AcceptWord("HAVING")) s->having = Expression();
-    return s;
+    return Seal(s);
   }
 
   // ---- statements ----
@@ -1283,18 +1293,52 @@ class Parser {
     slots_->push_back(t.literal);
   }
 
-  // Nested expressions and statements recurse: past a depth no real batch reaches, the batch is
-  // refused as SQL Server refuses it, before the recursion can exhaust the stack.
+  // Nested expressions and statements recurse, here and in every later walk over the tree (the
+  // generator, the rewrites, freeing it): past a depth no real batch reaches, the batch is refused
+  // as SQL Server refuses it, before the recursion can exhaust the stack. A chain of operators is
+  // read in a loop but makes the tree as deep as nested parentheses would, so the tree's height
+  // counts against the same limit as the parser's own nesting.
+  static constexpr int kNestingLimit = 256;
+  [[noreturn]] static void TooDeep(int line, int column) {
+    throw SyntaxError("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into "
+                      "smaller queries.", line, column, 191);
+  }
   struct Nesting {
-    static constexpr int kLimit = 256;
     Parser& parser;
     explicit Nesting(Parser& p) : parser(p) {
-      if (++parser.depth_ > kLimit)
-        throw SyntaxError("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into "
-                          "smaller queries.", parser.Cur().line, parser.Cur().column, 191);
+      if (++parser.depth_ > kNestingLimit) {
+        --parser.depth_;
+        TooDeep(parser.Cur().line, parser.Cur().column);
+      }
     }
     ~Nesting() { --parser.depth_; }
   };
+  void CheckHeight(int height, const Pos& p) const {
+    if (depth_ + height > kNestingLimit) TooDeep(p.line, p.column);
+  }
+  static int HeightOf(const ExprPtr& e) { return e ? e->height : 0; }
+  static int HeightOf(const SelectPtr& s) { return s ? s->height : 0; }
+  // Sets a finished node's height from its children's (each already sealed) and checks it.
+  ExprPtr Seal(ExprPtr e) {
+    int h = HeightOf(e->query);
+    for (const auto& a : e->args) h = std::max(h, HeightOf(a));
+    for (const auto& a : e->partitionBy) h = std::max(h, HeightOf(a));
+    for (const auto& o : e->overOrder) h = std::max(h, HeightOf(o.expr));
+    e->height = h + 1;
+    CheckHeight(e->height, e->pos);
+    return e;
+  }
+  SelectPtr Seal(SelectPtr s) {
+    int h = std::max(HeightOf(s->top), std::max(HeightOf(s->where), HeightOf(s->having)));
+    for (const auto& i : s->items) h = std::max(h, HeightOf(i.expr));
+    for (const auto& t : s->from) h = std::max(h, std::max(HeightOf(t.derived), HeightOf(t.on)));
+    for (const auto& g : s->groupBy) h = std::max(h, HeightOf(g));
+    for (const auto& u : s->unions) h = std::max(h, HeightOf(u.select));
+    for (const auto& o : s->orderBy) h = std::max(h, HeightOf(o.expr));
+    s->height = h + 1;
+    CheckHeight(s->height, s->pos);
+    return s;
+  }
 
   const std::string& text_;
   std::vector<Token> toks_;

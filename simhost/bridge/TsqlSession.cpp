@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "simhost/bridge/BatchProgram.h"
+#include "simhost/bridge/BusyWait.h"
 #include "simhost/bridge/Catalog.h"
 #include "simhost/bridge/Generator.h"
 #include "simhost/bridge/Literals.h"
@@ -349,6 +350,7 @@ struct Run {
   long long rowcount = 0;
   long long error = 0;
   std::optional<ResultSet> last;
+  std::vector<ResultSet> all;  // every result set, when the session keeps them
   std::optional<long long> scopeIdentity;  // SCOPE_IDENTITY(): identities inserted by this batch
   std::vector<SqlError> errors;
   std::vector<size_t> innerErrors;  // indexes of errors placed in a nested batch's text
@@ -380,6 +382,7 @@ struct Session::Impl : FunctionHost {
   Session* self = nullptr;
   sqlite3* db = nullptr;
   HostContext ctx;
+  std::unique_ptr<BusyWait> busy;
   std::unique_ptr<Catalog> catalog;
   std::map<std::string, std::pair<std::string, NativeProcedure>> procedures;  // lower name -> (name, body)
   // Parsed batches by statement shape and translations per tree node, bounded by bytes.
@@ -388,6 +391,7 @@ struct Session::Impl : FunctionHost {
   ShapeIndex<ShapeInfo> shapeIndex{2u << 20};
   bool parameterize = true;  // literals as parameters (off: one translation per distinct text)
   bool valueRows = true;     // value-row statements answered without SQLite (off: every one stepped)
+  bool keepEveryResult = false;  // every result set of a batch returned, not only the last
   sqlite3_stmt* schemaProbe[2] = {nullptr, nullptr};  // main and temp schema cookies
   sqlite3_stmt* heldProbe = nullptr;  // the main probe, stepped and not reset: its read transaction stays open
   // BEGIN IMMEDIATE, COMMIT and ROLLBACK, kept prepared: every exported document takes one
@@ -697,8 +701,14 @@ struct Session::Impl : FunctionHost {
     t->schemaVersion = schemaVersion;
     if (sqlite3_prepare_v3(db, t->sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &t->stmt, nullptr) != SQLITE_OK) {
       StatementFailure f = FromSqlite(db, pos);
-      f.message = "Statement could not be prepared: " + f.message;
-      f.number = 8180;
+      // SQLite's own parser and expression depth limits are reached before the bridge's by
+      // a long chain of operators: that is SQL Server's refusal of a statement nested too deeply.
+      const bool tooDeep = f.message.find("parser stack overflow") != std::string::npos ||
+                           f.message.find("Expression tree is too large") != std::string::npos;
+      f.message = tooDeep ? "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up "
+                            "into smaller queries."
+                          : "Statement could not be prepared: " + f.message;
+      f.number = tooDeep ? 191 : 8180;
       f.abortsBatch = true;
       throw f;
     }
@@ -939,6 +949,7 @@ struct Session::Impl : FunctionHost {
         if (!assigns) {
           ResultSet rs = Collect(*t, run, s.pos);
           run.rowcount = static_cast<long long>(rs.rows.size());
+          if (keepEveryResult) run.all.push_back(rs);
           run.last = std::move(rs);
           return;
         }
@@ -1161,6 +1172,7 @@ struct Session::Impl : FunctionHost {
         auto rs = CallProcedure(s, batch, run);
         if (rs) {
           run.rowcount = static_cast<long long>(rs->rows.size());
+          if (keepEveryResult) run.all.push_back(*rs);
           run.last = std::move(rs);
         }
         return;
@@ -1170,6 +1182,7 @@ struct Session::Impl : FunctionHost {
         Value text = Evaluate(batch, *s.args[0], run, s.args[0]->pos, &t);
         BatchResult inner = self->Execute(text.IsNull() ? std::string() : text.s);
         if (inner.lastResult) run.last = inner.lastResult;
+        for (auto& rs : inner.results) run.all.push_back(std::move(rs));
         if (!inner.errors.empty()) {
           for (size_t i = 0; i + 1 < inner.errors.size(); ++i) {
             run.innerErrors.push_back(run.errors.size());
@@ -1335,7 +1348,7 @@ struct Session::Impl : FunctionHost {
           aborted = true;
           NoteSchemaChange();
         }
-        ++pc;
+        pc = in.op == Instruction::Op::JumpIfNot ? in.exit : pc + 1;
       } catch (const std::exception& e) {
         run.errors.push_back({50000, e.what(), in.statement ? in.statement->pos.line : 0, in.statement ? in.statement->pos.column : 0});
         aborted = true;
@@ -1361,6 +1374,7 @@ struct Session::Impl : FunctionHost {
       }
     }
     result.lastResult = std::move(run.last);
+    result.results = std::move(run.all);
     result.errors = std::move(run.errors);
     return result;
   }
@@ -1375,9 +1389,22 @@ Session::Session(const std::string& path, HostContext context) : impl_(std::make
     throw std::runtime_error("cannot open database " + path + ": " + m);
   }
   // How long a batch waits for a database that another connection holds; tests shorten it.
-  int busyTimeoutMs = 5000;
-  if (const char* t = std::getenv("VODOVI_SQL_BUSY_TIMEOUT_MS"); t && *t) busyTimeoutMs = std::atoi(t);
-  sqlite3_busy_timeout(impl_->db, busyTimeoutMs);
+  impl_->busy = std::make_unique<BusyWait>(impl_->db);
+  try {
+    OpenContents(path);
+  } catch (const std::exception&) {
+    const bool held = (sqlite3_errcode(impl_->db) & 0xff) == SQLITE_BUSY;
+    impl_->catalog.reset();
+    sqlite3_close_v2(impl_->db);
+    impl_->db = nullptr;
+    if (!held) throw;
+    throw std::runtime_error("Databázi " + path + " drží jiné spojení; otevření čekalo " +
+                             std::to_string(impl_->busy->TimeoutMs()) + " ms (VODOVI_SQL_BUSY_TIMEOUT_MS).");
+  }
+  impl_->busy->OpenDone();
+}
+
+void Session::OpenContents(const std::string& path) {
   ConfigureJournal(impl_->db, path);
   // VODOVI_SQL_LOG=<file> records every batch of the process for the corpus test.
   static const bool logFromEnvironment = [] {
@@ -1412,7 +1439,18 @@ Session::~Session() {
   sqlite3_close_v2(impl_->db);
 }
 
-BatchResult Session::Execute(const std::string& batch) { return impl_->Execute(batch); }
+BatchResult Session::Execute(const std::string& batch) {
+  const sqlite3_int64 changesBefore = sqlite3_total_changes64(impl_->db);
+  BatchResult r = impl_->Execute(batch);
+  // Reads get through while another connection holds the database for writing: only a
+  // batch that wrote, or holds the write lock now, shows the hold is over.
+  const bool wrote = sqlite3_total_changes64(impl_->db) != changesBefore ||
+                     sqlite3_txn_state(impl_->db, nullptr) == SQLITE_TXN_WRITE;
+  impl_->busy->BatchDone(std::any_of(r.errors.begin(), r.errors.end(), [](const SqlError& e) { return e.number == 1222; }),
+                         wrote);
+  return r;
+}
+void Session::KeepEveryResult(bool keep) { impl_->keepEveryResult = keep; }
 
 void Session::Analyze() {
   char* error = nullptr;

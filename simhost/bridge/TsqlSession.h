@@ -37,6 +37,7 @@ struct ResultSet {
 
 struct BatchResult {
   std::optional<ResultSet> lastResult;  // the last SELECT's rows, when one ran
+  std::vector<ResultSet> results;       // every result set in order, when the session keeps them
   std::vector<SqlError> errors;         // in order; the batch went on after each (as SQL Server)
   bool ok() const { return errors.empty(); }
 };
@@ -63,6 +64,9 @@ class Session {
 
   // Runs one batch. Temporary tables live as long as the session.
   BatchResult Execute(const std::string& batch);
+  // Whether Execute also returns every result set of a batch (BatchResult::results),
+  // as a console shows them; off, only the last is kept.
+  void KeepEveryResult(bool keep);
 
   // Literals of a batch become parameters before the cache is looked up, so that one
   // statement shape is translated and prepared once and reused with each text's values
@@ -109,6 +113,8 @@ class Session {
   std::string Translate(const std::string& statement);
 
  private:
+  // What opening reads and sets up after the connection is made.
+  void OpenContents(const std::string& path);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,12 +17,14 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
 #include <iostream>
 #include <memory>
 
+#include "simhost/HostTexts.h"
 #include "simhost/bridge/TsqlSession.h"
 #include "simhost/gui/HostMainWindow.h"
 #include "simhost/gui/OrganizationPage.h"
@@ -372,6 +376,16 @@ ScreenshotResult RunScreenshotTour(HostMainWindow& window, const QString& direct
   return tour.Run();
 }
 
+QTranslator* InstallQtTranslations() {
+  if (UserLanguage() != HostLanguage::Czech) return nullptr;
+  static QTranslator qt;
+  static bool installed = false;
+  if (!installed && qt.load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qt"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installed = QCoreApplication::installTranslator(&qt);
+  return installed ? &qt : nullptr;
+}
+
 int RunGuiHost(const Invocation& inv, ProgramStreams& io) {
   auto session = OpenHostDatabase(inv);
   std::unique_ptr<QApplication> ownApp;
@@ -379,6 +393,7 @@ int RunGuiHost(const Invocation& inv, ProgramStreams& io) {
     ownApp = std::make_unique<QApplication>(g_argc, g_argv);
   QApplication::setApplicationName(QStringLiteral("Vodovi"));
   QApplication::setApplicationDisplayName(QStringLiteral("Vodovi"));
+  InstallQtTranslations();
 
   HostMainWindow window(*session, inv, io);
   if (inv.screenshotDirectory) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 #include "simhost/CommandLine.h"
 #include "simhost/VodoviSim.h"
@@ -13,6 +14,11 @@ namespace simhost {
 class HostMainWindow;
 
 int RunGuiHost(const Invocation& inv, ProgramStreams& io);
+
+// Qt's own texts (file dialogs, standard buttons) in the host's language:
+// when it speaks Czech, Qt's Czech catalog is installed into the application
+// (once); returns it, or nothing when English or no catalog is found.
+QTranslator* InstallQtTranslations();
 
 // Drives the main window through the demo: marked rows, the organisation
 // page, the export of every marked document with its question, result window

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include "simhost/CommandLine.h"
 #include "simhost/VodoviSim.h"
 #include "simhost/bridge/TsqlSession.h"
+#include "simhost/gui/GuiHost.h"
 #include "simhost/gui/HostMainWindow.h"
 #include "simhost/gui/OrganizationPage.h"
 #include "simhost/gui/TestBrowsePage.h"
@@ -363,3 +365,15 @@ TEST_F(GuiExport, TestBrowseEditsItsRowsThroughTheRecordEditor) {
 }
 
 }  // namespace
+
+// Qt's own texts follow the host's language: Czech buttons and file dialogs
+// beside the Czech windows.
+TEST(GuiHostLanguage, QtsOwnTextsAreCzechWhenTheHostSpeaksCzech) {
+  QTranslator* czech = simhost::InstallQtTranslations();  // the tests' host speaks Czech (LANGUAGE=cs)
+  ASSERT_NE(czech, nullptr) << "Qt's Czech catalog (qt6-translations-l10n) not found";
+  QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("Zrušit"));
+  QCoreApplication::removeTranslator(czech);
+  QDialogButtonBox english(QDialogButtonBox::Cancel);
+  EXPECT_EQ(english.button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("Cancel"));
+}

@@ -1,6 +1,9 @@
 // Škoda Global Invoice end to end on the stand-in host: fresh database, the
 // plug-in's installation, our own company data, the export action run headless
 // as a user starts it, the written files compared byte for byte.
+#include <sys/stat.h>
+
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,6 +226,50 @@ TEST_F(SkodaEndToEnd, ArchiveWithoutAttachmentFailsTheDocumentAndWritesNothing) 
   EXPECT_TRUE(WrittenFiles(host.dir()).empty());
   EXPECT_EQ(Counters(), "41,99999,-");
   EXPECT_EQ(Stamps(), "-,-,-");
+}
+
+// An attachment must be a regular file within AttachmentMaxBytes: a FIFO nobody writes to,
+// an endless device or a folder fails the document at once instead of waiting or reading on.
+TEST_F(SkodaEndToEnd, AnAttachmentThatIsNoRegularFileOrTooLargeFailsTheDocumentAtOnce) {
+  ArchiveWithAttachment(host);
+  const std::filesystem::path fifo = host.dir() / "priloha.fifo", folder = host.dir() / "priloha",
+                              large = host.dir() / "velka.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder);
+  std::ofstream(large, std::ios::binary) << std::string(2048, 'x');
+  std::filesystem::create_directories(host.dir() / "registry");
+  std::ofstream(host.dir() / "registry" / "PlugKorvelFakturyExp.go.settings") << "AttachmentMaxBytes=1024\n";
+  const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+      {fifo, "není obyčejný soubor"},
+      {"/dev/zero", "není obyčejný soubor"},
+      {folder, "je to složka"},
+      {large, "je větší než 1024 bajtů"},
+  };
+  for (const auto& [path, why] : cases) {
+    SCOPED_TRACE(path.string());
+    const auto start = std::chrono::steady_clock::now();
+    const CommandResult r = host.Export("FV2600001", "", {"--answer", kYesToExport, "--attachment", path.string()});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.out.rfind("ERR\tFV2600001\tSoubor přílohy nelze přečíst: " + path.string() + " (" + why + ")", 0), 0u)
+        << r.out;
+    EXPECT_TRUE(WrittenFiles(host.dir()).empty());
+    EXPECT_EQ(Stamps(), "-,-,-");
+  }
+}
+
+// Without an extension of its own the attachment's entry gets ".bin": two entries of one
+// name would make the archive fail.
+TEST_F(SkodaEndToEnd, AnAttachmentWithoutAnExtensionGetsItsOwnEntryName) {
+  ArchiveWithAttachment(host);
+  const std::filesystem::path attachment = host.dir() / "DODACILIST";
+  std::ofstream(attachment, std::ios::binary) << "dodaci list";
+  const CommandResult r =
+      host.Export("FV2600001", "", {"--answer", kYesToExport, "--attachment", attachment.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  const std::string zip = InvoiceFile().string() + ".zip";
+  EXPECT_EQ(ShellOutput("unzip -Z1 '" + zip + "'"), "101_00042_FV2600001.GlobInvoice\n101_00042_FV2600001.GlobInvoice.bin\n");
+  EXPECT_EQ(ShellOutput("unzip -p '" + zip + "' 101_00042_FV2600001.GlobInvoice.bin"), "dodaci list");
 }
 
 // With the archive too: its entries' dates must come from the host's clock as well.

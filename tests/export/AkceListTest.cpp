@@ -215,6 +215,17 @@ TEST(AkceListConsole, PrintsOneLinePerEntryAndASummary) {
             "OK 1  WARN 1  ERR 1\n");
 }
 
+// A tab or line break in a value (a folder's name) must not add fields to the line.
+TEST(AkceListConsole, AValueWithTabsOrLineBreaksKeepsTheLinesFields) {
+  std::ostringstream out;
+  auto al = ExportResultList(MakeAkceListConsoleView(out));
+  al->AddRadek(TAkceList::StError, {"FV\t1", "Adresář neexistuje: /tmp/a\tb\nc\rd"});
+  ::setenv("VODOVI_HEADLESS", "1", 1);
+  ::unsetenv("VODOVI_SAVE_LOG");
+  TAkceList::setModalAndKill(al, false);
+  EXPECT_EQ(out.str(), "ERR\tFV\\t1\tAdresář neexistuje: /tmp/a\\tb | c | d\nOK 0  WARN 0  ERR 1\n");
+}
+
 TEST(AkceListConsole, HeadlessSaveFollowsTheEnvironment) {
   auto dir = std::filesystem::temp_directory_path() / ("akcelist_env_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

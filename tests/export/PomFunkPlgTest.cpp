@@ -2,6 +2,10 @@
 // file-name parts from the database and the plain message file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "export/ExportTestSupport.h"
 #include "export/PomFunk.h"
 #include "export/PomFunkPlg.h"
@@ -37,6 +41,21 @@ TEST(PomFunkPlg, FilesAreReplacedWholeOrNotAtAll) {
   EXPECT_EQ(dir.files(), std::vector<std::string>{"zprava.txt"});
   EXPECT_THROW(WriteFileReplacing(dir.slash() + "missing/zprava.txt", "x"), EPlgError);
   EXPECT_EQ(dir.files(), std::vector<std::string>{"zprava.txt"});
+}
+
+// A folder at the final name: the message names the file (the path was once cleared
+// before the message was built, leaving "Soubor nelze zapsat:  (Is a directory)").
+TEST(PomFunkPlg, AFileThatCannotBeMadeFinalIsNamedInTheError) {
+  TempDir dir("pomfunkplg_final");
+  const std::string file = dir.slash() + "zprava.txt";
+  std::filesystem::create_directories(file + "/obsah");
+  try {
+    WriteFileReplacing(file, "x");
+    ADD_FAILURE() << "no error";
+  } catch (const EPlgError& e) {
+    EXPECT_EQ(std::string(e.what()), "Soubor nelze zapsat: " + file + " (" + std::strerror(EISDIR) + ")");
+  }
+  EXPECT_EQ(dir.files(), std::vector<std::string>{"zprava.txt"}) << "no temporary file left";
 }
 
 TEST(PomFunkPlg, DirectoriesAndFileNameParts) {

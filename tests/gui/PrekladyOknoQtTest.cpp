@@ -59,6 +59,7 @@ class PrekladyOknoQt : public ::testing::Test {
     wsTranslationPortal::TwsNastaveni n;
     n.Adresa = portal_.Adresa();
     n.JmennyProstor = LocalPortal::kNamespace;
+    n.PovolitHttp = true;  // the loopback test portal
     return TfrmPrekladyModel(smer, "PlugKorvelFakturyExp", cil_.string(), n);
   }
 

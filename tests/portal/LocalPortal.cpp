@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -151,6 +152,16 @@ std::vector<Volani> LocalPortal::Volani_() const {
   return volani_;
 }
 
+void LocalPortal::KapejPri(const std::string& operace) {
+  std::lock_guard<std::mutex> z(mutex_);
+  kapatPri_ = operace;
+}
+
+void LocalPortal::ObrovskaOdpovedPri(const std::string& operace, std::size_t bajtu, bool sDelkou) {
+  std::lock_guard<std::mutex> z(mutex_);
+  obrovske_[operace] = {bajtu, sDelkou};
+}
+
 std::vector<std::string> LocalPortal::Operace() const {
   std::vector<std::string> v;
   for (const Volani& c : Volani_()) v.push_back(c.operace);
@@ -252,6 +263,40 @@ void LocalPortal::Vyrid(int s) {
     volani_.push_back(v);
   }
   if (zavrit) return;
+  std::string kapat;
+  std::pair<std::size_t, bool> obrovska{0, false};
+  {
+    std::lock_guard<std::mutex> z(mutex_);
+    kapat = kapatPri_;
+    if (auto o = obrovske_.find(v.operace); o != obrovske_.end()) obrovska = o->second;
+  }
+  if (!v.operace.empty() && v.operace == kapat) {
+    const std::string telo = "<s:Envelope xmlns:s=\"" + std::string(kSoap) + "\"><s:Body/></s:Envelope>";
+    if (!PosliVse(s, "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
+                         std::to_string(telo.size()) + "\r\nConnection: close\r\n\r\n"))
+      return;
+    for (std::size_t i = 0; i < telo.size() && !konec_; i += 2) {
+      if (!PosliVse(s, telo.substr(i, 2))) return;
+      odeslanoNavic_ += 2;
+      for (int t = 0; t < 10 && !konec_; ++t) usleep(50000);
+    }
+    return;
+  }
+  if (obrovska.first > 0) {
+    const std::string zacatek = "<s:Envelope xmlns:s=\"" + std::string(kSoap) + "\"><s:Body><" + v.operace +
+                                "Response xmlns=\"" + kNamespace + "\"><" + v.operace + "Result>";
+    std::string hlava = "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\nConnection: close\r\n";
+    if (obrovska.second) hlava += "Content-Length: " + std::to_string(obrovska.first) + "\r\n";
+    if (!PosliVse(s, hlava + "\r\n" + zacatek)) return;
+    const std::string vypln(64 * 1024, 'A');
+    for (std::size_t poslano = zacatek.size(); poslano < obrovska.first && !konec_;) {
+      const std::size_t kus = std::min(vypln.size(), obrovska.first - poslano);
+      if (!PosliVse(s, vypln.substr(0, kus))) return;
+      poslano += kus;
+      odeslanoNavic_ += kus;
+    }
+    return;
+  }
   const std::string hlava = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Error") +
                             "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
                             std::to_string(odpoved.size()) + "\r\nConnection: close\r\n" + setCookie + "\r\n";

@@ -51,6 +51,14 @@ class LocalPortal {
   // The operation is answered with this status and body as they are.
   void SurovaOdpoved(const std::string& operace, int status, std::string telo);
 
+  // Hostile answers of an operation: the body dripped a few bytes at a time (until the
+  // client goes or the portal ends), or `bajtu` bytes of an envelope whose one text
+  // element never ends, generated while sent, with or without Content-Length.
+  void KapejPri(const std::string& operace);
+  void ObrovskaOdpovedPri(const std::string& operace, std::size_t bajtu, bool sDelkou);
+  // Bytes of the hostile answers that reached the client (the send did not fail).
+  std::size_t OdeslanoNavic() const { return odeslanoNavic_; }
+
   std::vector<Volani> Volani_() const;
   std::vector<std::string> Operace() const;
 
@@ -78,6 +86,9 @@ class LocalPortal {
   std::string zavritPri_;
   std::map<std::string, std::pair<int, std::string>> surove_;
   std::string relace_;  // the session cookie value of the current login
+  std::string kapatPri_;
+  std::map<std::string, std::pair<std::size_t, bool>> obrovske_;
+  std::atomic<std::size_t> odeslanoNavic_{0};
 };
 
 // Base64 of bytes (for expected request fields and canned answers).

@@ -24,6 +24,7 @@ class PortalClient : public ::testing::Test {
     TwsNastaveni n;
     n.Adresa = adresa;
     n.JmennyProstor = LocalPortal::kNamespace;
+    n.PovolitHttp = true;
     return GetwsSoap(n, "PlugKorvelFakturyExp");
   }
   LocalPortal portal_{"heslo", {{7, "PL", "Polski", "abc"}}};

@@ -26,7 +26,7 @@ std::string VsechnyBajty() {
 std::vector<Jazyk> Jazyky() {
   return {{5, "DE", "Deutsch", VsechnyBajty()},
           {1, "EN", "English", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + "archive"},
-          {3, "SK", "Slovenčina", ""}};
+          {3, "SK", "Slovenčina", std::string("PK\x05\x06", 4) + std::string(18, '\0')}};
 }
 
 class PrekladyNaHostu : public ::testing::Test {
@@ -34,7 +34,7 @@ class PrekladyNaHostu : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(sim_.Spust({"init", sim_.db()}).status, 0);
     sim_.Nastaveni("# the local portal of the tests\nTranslationPortalAddress=" + portal_.Adresa() +
-                   "\nTranslationPortalNamespace=" + LocalPortal::kNamespace + "\n");
+                   "\nTranslationPortalNamespace=" + LocalPortal::kNamespace + "\nTranslationPortalAllowHttp=1\n");
     cil_ = sim_.dir() / "jazyky";
     fs::create_directories(cil_);
   }
@@ -72,7 +72,7 @@ TEST_F(PrekladyNaHostu, DownloadWritesTheServedBytesInThePortalsOrder) {
   ASSERT_EQ(b.status, 0) << b.err;
 
   const std::string ocekavano = "Deutsch (5)\n" + Soubor(5) + " (260 bytes)\n\n" + "English (1)\n" + Soubor(1) +
-                                " (17 bytes)\n\n" + "Slovenčina (3)\n" + Soubor(3) + " (0 bytes)\n\n";
+                                " (17 bytes)\n\n" + "Slovenčina (3)\n" + Soubor(3) + " (22 bytes)\n\n";
   EXPECT_EQ(b.out, ocekavano);
   for (const Jazyk& j : Jazyky()) {
     ASSERT_TRUE(fs::exists(Soubor(j.id))) << j.id;
@@ -130,7 +130,7 @@ TEST_F(PrekladyNaHostu, PortalFailuresReachTheErrorHandlingAndTheSessionIsClosed
     SCOPED_TRACE(c.nazev);
     LocalPortal portal(kHeslo, Jazyky());
     c.priprav(portal);
-    sim_.Nastaveni("TranslationPortalAddress=" + portal.Adresa() + "\n");
+    sim_.Nastaveni("TranslationPortalAddress=" + portal.Adresa() + "\nTranslationPortalAllowHttp=1\n");
     fs::remove_all(cil_);
     fs::create_directories(cil_);
 
@@ -158,7 +158,7 @@ TEST_F(PrekladyNaHostu, NoPortalListeningIsAClearError) {
     LocalPortal zavreny(kHeslo, {});
     adresa = zavreny.Adresa();
   }
-  sim_.Nastaveni("TranslationPortalAddress=" + adresa + "\n");
+  sim_.Nastaveni("TranslationPortalAddress=" + adresa + "\nTranslationPortalAllowHttp=1\n");
   const Beh b = Stahni(kHeslo);
   EXPECT_EQ(b.status, 1);
   EXPECT_EQ(b.err.rfind("Chyba: Spojení s překladovým portálem " + adresa + " se nezdařilo (Login): ", 0), 0u) << b.err;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ namespace testportal {
 struct Beh {
   int status = -1;
   std::string out, err;
+  long maxRssKiB = 0;  // the process's peak resident memory
 };
 
 inline std::string PrectiSoubor(const std::filesystem::path& p) {
@@ -68,7 +70,9 @@ class SimSlozka {
     Beh b;
     if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
       int st = 0;
-      waitpid(pid, &st, 0);
+      rusage ru{};
+      wait4(pid, &st, 0, &ru);
+      b.maxRssKiB = ru.ru_maxrss;
       b.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
     posix_spawn_file_actions_destroy(&fa);

@@ -3,13 +3,33 @@
 
 #include "simhost/CommandLine.h"
 
+#include <cstdlib>
+#include <optional>
+
 using namespace simhost;
 
 namespace {
 Invocation parse(std::vector<std::string> args) { return ParseCommandLine(args); }
 }  // namespace
 
-TEST(CommandLine, ActionRunWithEveryOption) {
+// The command line's texts are checked in English, the language they are
+// written in (the Czech catalog has its own test).
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* v = std::getenv("LANGUAGE")) saved_ = v;
+    setenv("LANGUAGE", "en", 1);
+  }
+  void TearDown() override {
+    if (saved_)
+      setenv("LANGUAGE", saved_->c_str(), 1);
+    else
+      unsetenv("LANGUAGE");
+  }
+  std::optional<std::string> saved_;
+};
+
+TEST_F(CommandLine, ActionRunWithEveryOption) {
   const Invocation inv = parse({"action", "db.sqlite", "--browse", "29", "--action", "ExportEdiInvoices", "--current",
                                 "7", "--marked", "7, 8,9", "--now", "2026-12-14T09:30:00", "--user", "novak",
                                 "--yes", "--answer", "Exportovat označené doklady?=yes", "--answer", "ask2=no,ask3=yes",
@@ -37,7 +57,7 @@ TEST(CommandLine, ActionRunWithEveryOption) {
   EXPECT_EQ(inv.pluginPath, "p.so");
 }
 
-TEST(CommandLine, OperandsOfTheOtherCommands) {
+TEST_F(CommandLine, OperandsOfTheOtherCommands) {
   EXPECT_EQ(parse({"plugin", "db", "--command", "-3"}).adminCommand, -3);
   EXPECT_EQ(parse({"sql", "db", "-"}).sqlFile, "-");
   EXPECT_EQ(parse({"sql", "db", "--ids", "SELECT ID FROM TabDokladyZbozi"}).idsQuery, "SELECT ID FROM TabDokladyZbozi");
@@ -47,7 +67,7 @@ TEST(CommandLine, OperandsOfTheOtherCommands) {
   EXPECT_EQ(parse({"journal", "db"}).command, "journal");
 }
 
-TEST(CommandLine, RefusesWhatCannotBeRun) {
+TEST_F(CommandLine, RefusesWhatCannotBeRun) {
   const std::vector<std::vector<std::string>> bad = {
       {},
       {"export", "db"},
@@ -84,7 +104,7 @@ std::string usageErrorOf(std::vector<std::string> args) {
 }
 }  // namespace
 
-TEST(CommandLine, OptionsTakeTheirValueAfterAnEqualsSignToo) {
+TEST_F(CommandLine, OptionsTakeTheirValueAfterAnEqualsSignToo) {
   const Invocation inv = parse({"action", "db", "--browse=29", "--action=Export faktury EDI", "--current=7",
                                 "--marked=7,8", "--answer=ask1=yes", "--now=2026-12-14T09:30"});
   EXPECT_EQ(inv.browse, 29);
@@ -98,7 +118,7 @@ TEST(CommandLine, OptionsTakeTheirValueAfterAnEqualsSignToo) {
   EXPECT_EQ(usageErrorOf({"action", "db", "--browse", "29", "--action", "X", "--yes=no"}), "--yes takes no value");
 }
 
-TEST(CommandLine, NumbersAreDecimalAndWithinTheirRange) {
+TEST_F(CommandLine, NumbersAreDecimalAndWithinTheirRange) {
   EXPECT_EQ(parse({"action", "db", "--browse", "29", "--action", "X", "--marked", "010, 08"}).markedKeys, "10,8");
   EXPECT_EQ(parse({"action", "db", "--browse", "029", "--action", "X", "--current", "010"}).currentKey, 10);
   const struct {
@@ -119,11 +139,11 @@ TEST(CommandLine, NumbersAreDecimalAndWithinTheirRange) {
   };
   for (const auto& c : refused) EXPECT_EQ(usageErrorOf(c.args), c.message);
   // Versions keep their documented hexadecimal form; decimal is no longer read as octal.
-  EXPECT_EQ(parse({"sql", "db", "--host-version", "0x30020260101"}).hostVersion, 0x30020260101u);
-  EXPECT_EQ(parse({"sql", "db", "--sql-version", "010"}).sqlVersion, 10);
+  EXPECT_EQ(parse({"plugin", "db", "--command", "-2", "--host-version", "0x30020260101"}).hostVersion, 0x30020260101u);
+  EXPECT_EQ(parse({"plugin", "db", "--command", "-2", "--sql-version", "010"}).sqlVersion, 10);
 }
 
-TEST(CommandLine, EveryCommandHasItsOwnHelp) {
+TEST_F(CommandLine, EveryCommandHasItsOwnHelp) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"sql", "--help"}, {"sql", "db", "-h"}, {"help", "sql"}, {"sql", "db", "--frobnicate", "--help"}}) {
     const Invocation inv = parse(args);
@@ -144,7 +164,7 @@ TEST(CommandLine, EveryCommandHasItsOwnHelp) {
   EXPECT_EQ(parse({"--version", "--plugin=x.so"}).pluginPath, "x.so");
 }
 
-TEST(CommandLine, MistypedNamesGetTheNearestSuggested) {
+TEST_F(CommandLine, MistypedNamesGetTheNearestSuggested) {
   EXPECT_EQ(usageErrorOf({"acton", "db"}), "unknown command 'acton' (did you mean action?)");
   EXPECT_EQ(usageErrorOf({"jurnal", "db"}), "unknown command 'jurnal' (did you mean journal?)");
   EXPECT_EQ(usageErrorOf({"frobnicate", "db"}), "unknown command 'frobnicate'");
@@ -154,7 +174,7 @@ TEST(CommandLine, MistypedNamesGetTheNearestSuggested) {
   EXPECT_EQ(usageErrorOf({"help", "sqll"}), "unknown command 'sqll' (did you mean sql?)");
 }
 
-TEST(CommandLine, OrgTakesANumberAndSettings) {
+TEST_F(CommandLine, OrgTakesANumberAndSettings) {
   const Invocation inv = parse({"org", "db", "0100", "--set", "_formatExportInvoice=3", "--set=_EDIFV_PrefixSouboru=a=b"});
   EXPECT_EQ(inv.organisation, 100);
   ASSERT_EQ(inv.settings.size(), 2u);
@@ -163,4 +183,49 @@ TEST(CommandLine, OrgTakesANumberAndSettings) {
   EXPECT_EQ(usageErrorOf({"org", "db", "--set", "_x=1"}),
             "--set needs the organisation's number (vodovi-sim org DB CISLO --set NAME=VALUE)");
   EXPECT_EQ(usageErrorOf({"org", "db", "1", "--set", "=1"}), "--set needs NAME=VALUE, not '=1'");
+}
+
+TEST_F(CommandLine, NoTraps) {
+  // "--" ends the options: a database whose name begins with "-" can be named.
+  EXPECT_EQ(parse({"journal", "--", "-odd.db"}).database, "-odd.db");
+  EXPECT_EQ(parse({"sql", "db", "--format", "tsv", "--", "--help"}).sqlFile, "--help");
+  EXPECT_EQ(parse({"-V"}).command, "version");
+  // Options given twice, and answers that contradict each other, are refused
+  // instead of the last one silently winning; repeatable ones stay so.
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } refused[] = {
+      {{"action", "db", "--browse", "29", "--action", "X", "--yes", "--no"},
+       "--yes and --no contradict each other; give one of them"},
+      {{"action", "db", "--browse", "29", "--action", "X", "--current", "1", "--current", "2"},
+       "--current is given more than once"},
+      {{"action", "db", "--browse", "29", "--action", "X", "--yes", "--yes"}, "--yes is given more than once"},
+      {{"sql", "db", "--format=csv", "--format", "json"}, "--format is given more than once"},
+      {{"journal", "db", "--answer", "ask1=yes"}, "--answer is not an option of journal (see vodovi-sim journal --help)"},
+      {{"org", "db", "--xx"}, "--xx is not an option of org (see vodovi-sim org --help)"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(usageErrorOf(c.args), c.message);
+  EXPECT_EQ(parse({"action", "db", "--browse", "29", "--action", "X", "--answer", "ask1=yes", "--answer", "ask2=no"})
+                .answers.size(),
+            2u);
+  EXPECT_EQ(parse({"org", "db", "101", "--set", "A=1", "--set", "B=2"}).settings.size(), 2u);
+}
+
+TEST_F(CommandLine, EachCommandsHelpListsOnlyTheOptionsItTakes) {
+  const std::string journal = CommandUsageText("journal");
+  for (const char* foreign : {"--answer", "--xx", "--yes", "--plugin", "--now", "--demo", "--browse"})
+    EXPECT_EQ(journal.find(foreign), std::string::npos) << foreign << "\n" << journal;
+  EXPECT_NE(journal.find("--format"), std::string::npos) << journal;
+  const std::string action = CommandUsageText("action");
+  for (const char* own : {"--answer", "--yes", "--plugin", "--now", "--browse", "--save-log"})
+    EXPECT_NE(action.find(own), std::string::npos) << own << "\n" << action;
+  EXPECT_EQ(action.find("--demo"), std::string::npos) << action;
+  // Whatever a help text lists, the parser takes.
+  for (const auto& c : Commands()) {
+    for (const auto& o : Options()) {
+      if (!TakesOption(o, c.name) || o.value || std::string(o.name) == "--help") continue;
+      EXPECT_EQ(usageErrorOf({c.name, "db", o.name}).find("not an option"), std::string::npos) << c.name << " " << o.name;
+    }
+  }
 }

@@ -2,7 +2,16 @@
 // of the plug-in, the export action with scripted answers to its questions.
 #include "SimHostFixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -153,4 +162,102 @@ TEST_F(ExportRunTest, KeysThatNameNoDocumentOfTheBrowseStopTheRun) {
         << r.err;
     EXPECT_EQ(filesIn(edi_), 0);
   }
+}
+
+// --save-log names what a user wants written: a device or a pipe is written through and
+// stays what it is, a link or a folder is refused, and a list that cannot be saved after
+// the documents went out is exit status 4, not a failed run.
+class SaveLogTargetTest : public ExportRunTest {
+ protected:
+  struct Saved {
+    CommandResult r;
+    int documents;
+  };
+  Saved saveTo(const std::filesystem::path& target) {
+    const int before = filesIn(edi_);
+    Saved s{exportRun({"--yes", "--save-log", target.string()}), 0};
+    s.documents = filesIn(edi_) - before;
+    return s;
+  }
+  static mode_t typeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+  }
+  std::string refusal(const std::filesystem::path& p, const std::string& why) {
+    return "Výsledek nelze uložit (--save-log): Soubor nelze zapsat: " + p.string() + " (" + why + ")\n";
+  }
+};
+
+TEST_F(SaveLogTargetTest, DeviceNodesAreWrittenThroughAndStayDevices) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making device nodes needs root";
+  const std::filesystem::path null = dir_ / "null", full = dir_ / "full";
+  ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+  ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << std::strerror(errno);
+
+  const Saved toNull = saveTo(null);
+  EXPECT_EQ(toNull.r.exitCode, 0) << toNull.r.err;
+  EXPECT_EQ(typeOf(null), S_IFCHR);
+  EXPECT_EQ(toNull.documents, 2);
+
+  const Saved toFull = saveTo(full);
+  EXPECT_EQ(toFull.r.exitCode, 4) << toFull.r.err;
+  EXPECT_NE(toFull.r.err.find(refusal(full, std::strerror(ENOSPC))), std::string::npos) << toFull.r.err;
+  EXPECT_EQ(typeOf(full), S_IFCHR);
+  EXPECT_EQ(toFull.documents, 2) << "the documents went out all the same";
+}
+
+TEST_F(SaveLogTargetTest, AFifoIsWrittenThroughToItsReaderAndOneWithoutAReaderIsRefusedAtOnce) {
+  const std::filesystem::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A reader that holds the FIFO open; the list is small enough for the pipe's buffer.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const Saved withReader = saveTo(fifo);
+  std::string received;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) received.append(buf, static_cast<size_t>(n));
+  ::close(reader);
+  EXPECT_EQ(withReader.r.exitCode, 0) << withReader.r.err;
+  EXPECT_EQ(typeOf(fifo), S_IFIFO);
+  EXPECT_NE(received.find("OK  "), std::string::npos) << received;
+
+  const auto start = std::chrono::steady_clock::now();
+  const Saved noReader = saveTo(fifo);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(noReader.r.exitCode, 4) << noReader.r.err;
+  EXPECT_NE(noReader.r.err.find(refusal(fifo, "roura, kterou nikdo nečte")), std::string::npos) << noReader.r.err;
+  EXPECT_EQ(typeOf(fifo), S_IFIFO);
+  EXPECT_EQ(noReader.documents, 2);
+}
+
+TEST_F(SaveLogTargetTest, ALinkOrAFolderIsRefusedAndLeftAsItIs) {
+  const std::filesystem::path file = dir_ / "file.txt", link = dir_ / "link.txt", folder = dir_ / "folder",
+                              missing = dir_ / "missing" / "log.txt";
+  { std::ofstream(file) << "kept"; }
+  std::filesystem::create_symlink(file, link);
+  std::filesystem::create_directory(folder);
+
+  const Saved toLink = saveTo(link);
+  EXPECT_EQ(toLink.r.exitCode, 4) << toLink.r.err;
+  EXPECT_NE(toLink.r.err.find(refusal(link, "symbolický odkaz; zadejte soubor, na který ukazuje")), std::string::npos)
+      << toLink.r.err;
+  EXPECT_EQ(typeOf(link), S_IFLNK);
+  std::ifstream kept(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "kept");
+
+  const Saved toFolder = saveTo(folder);
+  EXPECT_EQ(toFolder.r.exitCode, 4) << toFolder.r.err;
+  EXPECT_NE(toFolder.r.err.find(refusal(folder, std::strerror(EISDIR))), std::string::npos) << toFolder.r.err;
+  EXPECT_EQ(toFolder.documents, 2);
+
+  const Saved toMissing = saveTo(missing);
+  EXPECT_EQ(toMissing.r.exitCode, 4) << toMissing.r.err;
+  EXPECT_NE(toMissing.r.err.find("Výsledek nelze uložit (--save-log): Soubor nelze vytvořit: " + missing.string()),
+            std::string::npos)
+      << toMissing.r.err;
+
+  const Saved toFile = saveTo(file);
+  EXPECT_EQ(toFile.r.exitCode, 0) << toFile.r.err;
+  EXPECT_EQ(typeOf(file), S_IFREG);
+  EXPECT_EQ(std::filesystem::file_size(file) > 4, true);
 }

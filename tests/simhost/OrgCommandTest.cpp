@@ -83,3 +83,13 @@ TEST_F(OrgCommandTest, ListsTheOrganisations) {
             "0\tVlastní firma\t\t\t\t\n"
             "100\tOdběratel a.s.\t12345678\t\t\t6\n");
 }
+
+// Before the installation the attributes do not exist yet: the message says how to get them.
+TEST_F(SimHostTest, SettingAnAttributeBeforeThePluginIsInstalledSaysHowToInstallIt) {
+  ASSERT_EQ(sql("INSERT INTO TabCisOrg (CisloOrg, Nazev) VALUES (100, N'Odběratel a.s.')").exitCode, 0);
+  const CommandResult r = run({"org", db_, "100", "--set", "_formatExportInvoice=3"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("plugin v databázi není nainstalován (nainstaluje jej vodovi-sim plugin DB --command -3)"),
+            std::string::npos)
+      << r.err;
+}

@@ -48,18 +48,21 @@ TEST_F(PluginModuleTest, ExplicitModuleIsRegisteredPrivatelyWithoutTouchingTheRe
   EXPECT_TRUE(std::filesystem::is_empty(registry_));
 }
 
-TEST_F(PluginModuleTest, RecordNamingAMissingModuleIsReported) {
+// An installation moved or removed since its record was written: the
+// program's own module takes the record over, and the notice says so.
+TEST_F(PluginModuleTest, RecordNamingAMissingModuleIsReplacedByTheProgramsOwn) {
   {
     std::ofstream f(registry_ / "PlugKorvelFakturyExp.go.reg");
     f << "ProgID=PlugKorvelFakturyExp.go\nCLSID={5A1E9445-6FF7-40F1-9635-607C3B738027}\n"
          "Module=/nonexistent/PlugKorvelFakturyExp.so\nThreadingModel=Apartment\n";
   }
-  try {
-    simhost::LoadRegisteredPlugin("PlugKorvelFakturyExp.go", "PlugKorvelFakturyExp.so", "");
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("/nonexistent/PlugKorvelFakturyExp.so"), std::string::npos) << e.what();
-  }
+  const simhost::LoadedPlugin loaded =
+      simhost::LoadRegisteredPlugin("PlugKorvelFakturyExp.go", "PlugKorvelFakturyExp.so", "");
+  EXPECT_TRUE(std::filesystem::equivalent(loaded.record.module, kModule));
+  EXPECT_NE(loaded.notice.find("/nonexistent/PlugKorvelFakturyExp.so"), std::string::npos) << loaded.notice;
+  std::ifstream record(registry_ / "PlugKorvelFakturyExp.go.reg");
+  const std::string text((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("/nonexistent/"), std::string::npos) << text;
 }
 
 TEST_F(PluginModuleTest, PluginObjectComesFromTheClassFactoryAndTheModuleMayUnloadAfterwards) {

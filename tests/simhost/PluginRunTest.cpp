@@ -44,4 +44,11 @@ TEST_F(SimHostTest, ActionsAreFoundByGuidNameOrCaptionWithinTheirBrowse) {
   }
   const CommandResult other = run({"action", db_, "--browse", "63", "--action", "ExportEdiInvoices"});
   EXPECT_NE(other.err.find("patří k přehledu 29"), std::string::npos) << other.err;
+  // A near miss gets the nearest name the browse knows, as options and commands do.
+  for (const auto& [typed, nearest] : {std::pair{"ExportEdiInvoice", "ExportEdiInvoices"},
+                                       std::pair{"Export faktury ED", "Export faktury EDI"}}) {
+    const CommandResult r = run({"action", db_, "--browse", "29", "--action", typed});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find(std::string("(myslíte ") + nearest + "?)"), std::string::npos) << typed << ": " << r.err;
+  }
 }

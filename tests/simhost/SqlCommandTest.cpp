@@ -2,13 +2,19 @@
 // errors with their place in the batch.
 #include "SimHostFixture.h"
 
-TEST_F(SimHostTest, PrintsTheLastResultSetAsATable) {
+// Every result set of the batch, in order, an empty line between two.
+TEST_F(SimHostTest, PrintsEveryResultSetAsATable) {
   const CommandResult r = sql(
       "INSERT INTO TabZurnal (Druh, Cislo, Text) VALUES (1, 55, N'Žluťoučký kůň')\n"
-      "SELECT 'ignored' AS X\n"
+      "SELECT 'first' AS X\n"
       "SELECT Druh, Cislo, Text, Autor FROM TabZurnal");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
+            "X\n"
+            "-----\n"
+            "first\n"
+            "(1 row)\n"
+            "\n"
             "Druh | Cislo | Text          | Autor\n"
             "-----+-------+---------------+------\n"
             "1    | 55    | Žluťoučký kůň | sa\n"
@@ -56,4 +62,33 @@ TEST_F(SimHostTest, JournalListsTheRowsWrittenThroughTheHostProcedure) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("(1 row)"), std::string::npos);
+}
+
+TEST_F(SimHostTest, MachineFormatsPrintEveryResultSetOneAfterAnother) {
+  const std::string batch = "SELECT 1 AS A\nSELECT N'x' AS B, NULL AS C";
+  const struct {
+    const char* format;
+    const char* expected;
+  } cases[] = {
+      {"tsv", "A\n1\n\nB\tC\nx\t\n"},
+      {"csv", "A\r\n1\r\n\r\nB,C\r\nx,\r\n"},
+      {"json", "[\n {\"A\": 1}\n]\n\n[\n {\"B\": \"x\", \"C\": null}\n]\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = run({"sql", db_, "-", "--format", c.format}, batch);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, c.expected) << c.format;
+  }
+}
+
+// At a terminal the batch is typed: a prompt per line, GO runs what was typed.
+TEST_F(SimHostTest, AtATerminalSqlPromptsAndRunsEachBatchAtGo) {
+  std::ostringstream out, err;
+  std::istringstream in("SELECT 1 AS A\ngo\nSELECT 2 AS B\nSELECT 3 AS C\n");
+  const int status = simhost::RunVodoviSim({"sql", db_, "--format", "tsv"},
+                                           simhost::ProgramStreams{out, err, in, false, true});
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_EQ(out.str(), "A\n1\nB\n2\n\nC\n3\n");
+  EXPECT_NE(err.str().find("řádek GO ji spustí"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("1> 2> 1> 2> 3> "), std::string::npos) << err.str();
 }
