@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QStyle>
+#include <QTreeView>
 
 namespace {
 
@@ -51,7 +53,7 @@ class TIkonyPodleJmena : public QAbstractFileIconProvider {
     if (info.isRoot()) return QStringLiteral("Disk");
     if (info.isDir()) return QStringLiteral("Složka");
     const QString pripona = info.suffix();
-    return pripona.isEmpty() ? QStringLiteral("Soubor") : pripona.toUpper() + QStringLiteral(" soubor");
+    return pripona.isEmpty() ? QStringLiteral("Soubor") : pripona.toUpper();
   }
 
  private:
@@ -94,6 +96,11 @@ std::unique_ptr<QFileDialog> plgNovyDialogSouboru(QWidget* rodic, const TplgZada
   if (!zadani.Filtry.isEmpty()) d->setNameFilters(zadani.Filtry);
   if (!zadani.Slozka.isEmpty()) d->setDirectory(zadani.Slozka);
   d->setSizeGripEnabled(true);
+  // The detail view's size, type and date columns as wide as what they show.
+  if (auto* seznam = d->findChild<QTreeView*>(QStringLiteral("treeView")))
+    for (int sloupec = 1; sloupec < seznam->header()->count(); ++sloupec)
+      seznam->header()->setSectionResizeMode(sloupec, QHeaderView::ResizeToContents);
+  d->resize(720, 430);
   return d;
 }
 
