@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -115,15 +116,15 @@ TEST_F(GuiExport, MarkedDocumentsExportAsInTheHeadlessRun) {
       // Without an interrupt flag the button reads "OK" from the start but is
       // enabled only when the run has ended.
       if (!ok || !ok->isEnabled() || ok->text() != QLatin1String("OK")) break;
-      auto* list = w->findChild<QTreeWidget*>("ListView1");
+      const QAbstractItemModel* rows = w->findChild<QAbstractItemView*>("ListView1")->model();
       const char* names[] = {"OK", "WARN", "ERR"};
-      for (int r = 0; r < list->topLevelItemCount(); ++r) {
-        QTreeWidgetItem* i = list->topLevelItem(r);
-        const int state = i->data(0, Qt::UserRole).toInt();
+      for (int r = 0; r < rows->rowCount(); ++r) {
+        auto text = [&](int c) { return rows->index(r, c).data().toString().toStdString(); };
+        const int state = rows->index(r, 0).data(Qt::UserRole).toInt();
         if (state >= 0 && state <= 2)
-          shown.push_back({names[state], i->text(0).toStdString(), i->text(1).toStdString()});
+          shown.push_back({names[state], text(0), text(1)});
         else if (!shown.empty())
-          shown.back().text += " | " + i->text(1).toStdString();
+          shown.back().text += " | " + text(1);
       }
       ok->click();
       return;

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,8 +52,9 @@ TEST_F(AkceListOkno, RowsIconsAndCountersFollowTheEntries) {
   list->AddRadek(TAkceList::StWarning, {"FV2", "y", "Pozor"});
   list->AddRadek(TAkceList::StError, {"FV3", "a\r\nb", "řádek 1\r\nřádek 2"});
 
-  QTreeWidget* tree = okno().ListView1;
-  ASSERT_EQ(tree->topLevelItemCount(), 4);
+  const QAbstractItemModel& rows = *okno().ListView1->model();
+  ASSERT_EQ(rows.rowCount(), 4);
+  auto text = [&rows](int r, int c) { return rows.index(r, c).data().toString(); };
   struct Radek {
     QString doklad, data, popis;
     bool ikona;
@@ -64,11 +65,10 @@ TEST_F(AkceListOkno, RowsIconsAndCountersFollowTheEntries) {
                              {"", "a | b", "řádek 2", false}};
   for (int r = 0; r < 4; ++r) {
     SCOPED_TRACE(r);
-    QTreeWidgetItem* i = tree->topLevelItem(r);
-    EXPECT_EQ(i->text(0), ocekavane[r].doklad);
-    EXPECT_EQ(i->text(1), ocekavane[r].data);
-    EXPECT_EQ(i->text(2), ocekavane[r].popis);
-    EXPECT_EQ(!i->icon(0).isNull(), ocekavane[r].ikona);
+    EXPECT_EQ(text(r, 0), ocekavane[r].doklad);
+    EXPECT_EQ(text(r, 1), ocekavane[r].data);
+    EXPECT_EQ(text(r, 2), ocekavane[r].popis);
+    EXPECT_EQ(!rows.index(r, 0).data(Qt::DecorationRole).value<QIcon>().isNull(), ocekavane[r].ikona);
   }
   for (int panel = 0; panel < 3; ++panel) EXPECT_EQ(okno().StatusBar1->PanelText(panel), QStringLiteral("1"));
   EXPECT_EQ(okno().StatusBar1->PanelColor(TAkceList::StError), QColor(0xFF, 0, 0));
@@ -76,11 +76,11 @@ TEST_F(AkceListOkno, RowsIconsAndCountersFollowTheEntries) {
 
   // A running entry replaced by its result takes its rows' place.
   list->AddRadek(TAkceList::StRuning, {"FV4", "", "běží"});
-  EXPECT_EQ(tree->topLevelItemCount(), 5);
+  EXPECT_EQ(rows.rowCount(), 5);
   list->EditLastRadek(TAkceList::StOk, {2}, {"hotovo"});
-  ASSERT_EQ(tree->topLevelItemCount(), 5);
-  EXPECT_EQ(tree->topLevelItem(4)->text(0), QStringLiteral("FV4"));
-  EXPECT_EQ(tree->topLevelItem(4)->text(2), QStringLiteral("hotovo"));
+  ASSERT_EQ(rows.rowCount(), 5);
+  EXPECT_EQ(text(4, 0), QStringLiteral("FV4"));
+  EXPECT_EQ(text(4, 2), QStringLiteral("hotovo"));
   EXPECT_EQ(okno().StatusBar1->PanelText(TAkceList::StOk), QStringLiteral("2"));
   finish(list);
 }
@@ -92,7 +92,7 @@ TEST_F(AkceListOkno, HidingTheResultsShowsTheLabelUntilTheRunEnds) {
   EXPECT_EQ(okno().Seznam->currentWidget(), okno().LabelVypisIsDead);
   EXPECT_EQ(okno().LabelVypisIsDead->text(), QStringLiteral("Vypisování je dočasně zakázáno."));
   list->AddRadek(TAkceList::StOk, {"FV1", "OK"});
-  EXPECT_EQ(okno().ListView1->topLevelItemCount(), 1);  // still listed, only not shown
+  EXPECT_EQ(okno().ListView1->model()->rowCount(), 1);  // still listed, only not shown
   okno().tbVypisovaniVysledku->click();
   EXPECT_FALSE(list->ListHidden());
   EXPECT_EQ(okno().Seznam->currentWidget(), okno().ListView1);
