@@ -2,6 +2,7 @@
 #include "simhost/gui/GuiHost.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -233,12 +234,12 @@ class Tour {
     auto* results = visibleTopLevel(QStringLiteral("AkceList"));
     if (!results) return;
     sawResultWindow_ = true;
-    auto* list = results->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    auto* list = results->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
     auto* ok = results->findChild<QPushButton*>(QStringLiteral("ButtonOK"));
     // Without an interrupt flag the button reads "OK" from the start; it is
     // enabled when the run has ended.
     const bool finished = ok && ok->isEnabled() && ok->text() == QLatin1String("OK");
-    if (!finished && !shotDuring_ && list && list->topLevelItemCount() >= 3) {
+    if (!finished && !shotDuring_ && list && list->model() && list->model()->rowCount() >= 3) {
       shotDuring_ = true;
       shoot(results, "05-vysledky-behem-exportu");
     }
