@@ -65,7 +65,11 @@ std::unique_ptr<TAkceList> TAkceList::CreateAkce(const std::string& ACaption, co
 }
 
 void TAkceList::processMessages() {
-  if (view_) view_->ProcessMessages();
+  if (!view_) return;
+  if (hidden_)
+    view_->KeepShowingRun(*this);
+  else
+    view_->ProcessMessages();
 }
 
 void TAkceList::AddRadek(int Stav, const std::vector<std::string>& dataS) {
@@ -99,7 +103,7 @@ void TAkceList::AddRadek(int Stav, const std::vector<std::string>& dataS) {
   }
   if (Stav >= StOk && Stav <= StError) ++counters_[Stav];
   if (view_ && rows > 0) view_->RowsAdded(*this, first, rows);
-  if (!hidden_) processMessages();
+  processMessages();
 }
 
 void TAkceList::EditLastRadek(int Stav, const std::vector<int>& sloupce, const std::vector<std::string>& dataS) {

@@ -31,6 +31,10 @@ class TAkceListView {
   virtual void Closed(const TAkceList&) {}
   // Lets the user interface breathe during a run.
   virtual void ProcessMessages() {}
+  // Instead of ProcessMessages while the list is hidden: the view may still show
+  // the run's counters and progress and take the click that shows the list again,
+  // at a rate of its own that costs the run little.
+  virtual void KeepShowingRun(const TAkceList&) {}
   // The interrupt question; true = interrupt.
   virtual bool ConfirmInterrupt(const TAkceList&) { return false; }
 };
@@ -133,7 +137,8 @@ class TAkceList {
   bool ButtonOKEnabled() const { return buttonEnabled_; }
   // Close request from the window: refused while the run goes on.
   bool FormCloseQuery() const { return wantClose_; }
-  // Hiding the list makes long runs faster (no message processing per entry).
+  // Hiding the list makes long runs faster (no message processing per entry;
+  // the view only keeps the run's counters and progress showing).
   void SetListHidden(bool hidden) { hidden_ = hidden; }
   bool ListHidden() const { return hidden_; }
   TAkceListView* View() const { return view_.get(); }

@@ -42,7 +42,7 @@ ScriptedAnswer splitPair(const std::string& text) {
 std::string withoutEmphasis(const std::string& text) {
   std::string out;
   for (char c : text)
-    if (c != '\x01') out += c;
+    if (c != '\x01' && c != '\x03') out += c;
   return out;
 }
 

@@ -3,12 +3,14 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <istream>
 #include <ostream>
 #include <utility>
 
 #include "host/Text.h"
 #include "simhost/ConsoleText.h"
+#include "simhost/DatabaseBackup.h"
 #include "simhost/ResultTable.h"
 #include "simhost/SimQuery.h"
 #include "simhost/SqlText.h"
@@ -329,9 +331,32 @@ HRESULT SimVodovi::AskYesNoCancel(BSTR question, std::int32_t, std::int32_t* ans
   return S_OK;
 }
 
+namespace {
+// The host function the SQL change window's "Zálohování..." asks for.
+constexpr std::int32_t kHostFunctionBackup = 138;
+
+DateTime SystemNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
+}
+}  // namespace
+
 HRESULT SimVodovi::RunHostFunction(std::int32_t function, BSTR parameter) {
   const std::string text = "RunHostFunction " + std::to_string(function) + " " + BstrToUtf8(parameter);
   note(text);
+  if (function == kHostFunctionBackup) {
+    // What a real host would do: back the database up, and say where to.
+    try {
+      const auto& clock = session_.context().now;
+      const std::string file = BackupBesideDatabase(session_, clock ? clock() : SystemNow());
+      showMessage("Zálohování: ", "Záloha databáze je uložena v souboru\r\001" + file + "\001");
+    } catch (const std::exception& e) {
+      showMessage("Chyba: ", e.what());
+    }
+    return S_OK;
+  }
   if (!settings_.quiet) console_.out << "Funkce hostitele " << function << ": " << BstrToUtf8(parameter) << '\n';
   return S_OK;
 }

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,10 +21,11 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "export/frAkceListConsole.h"
+#include "framework/qt/plgDialogSouboru.h"
 
 namespace {
 
@@ -101,6 +101,57 @@ void TAkceListStatusBar::paintEvent(QPaintEvent*) {
   }
 }
 
+// ---------------------------------------------------------------- rows
+
+void TAkceListRadky::Pripoj(const TAkceList* list) {
+  beginResetModel();
+  list_ = list;
+  pocet_ = list ? static_cast<int>(list->Radky().size()) : 0;
+  for (int stav = 0; stav < 4; ++stav) ikony_[stav] = AkceListIkona(stav);
+  endResetModel();
+}
+
+void TAkceListRadky::Pridany(int firstRow, int count) {
+  beginInsertRows({}, firstRow, firstRow + count - 1);
+  pocet_ += count;
+  endInsertRows();
+}
+
+void TAkceListRadky::Odebrany(int firstRow, int count) {
+  beginRemoveRows({}, firstRow, firstRow + count - 1);
+  pocet_ -= count;
+  endRemoveRows();
+}
+
+int TAkceListRadky::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() || !list_ ? 0 : static_cast<int>(list_->Sloupce().size());
+}
+
+QVariant TAkceListRadky::data(const QModelIndex& index, int role) const {
+  if (!list_ || !index.isValid() || index.row() >= pocet_) return {};
+  const TAkceRadek& radek = list_->Radky()[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return index.column() < static_cast<int>(radek.Texty.size())
+                 ? plgQ(radek.Texty[static_cast<std::size_t>(index.column())])
+                 : QString();
+    case Qt::DecorationRole:
+      if (index.column() == 0 && radek.Stav >= 0 && radek.Stav < 4) return ikony_[radek.Stav];
+      return {};
+    case Qt::UserRole:
+      return index.column() == 0 ? QVariant(radek.Stav) : QVariant();
+    default:
+      return {};
+  }
+}
+
+QVariant TAkceListRadky::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (!list_ || orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= static_cast<int>(list_->Sloupce().size()))
+    return QAbstractTableModel::headerData(section, orientation, role);
+  return plgQ(list_->Sloupce()[static_cast<std::size_t>(section)].Caption);
+}
+
 // ---------------------------------------------------------------- window
 
 TfrmAkceList::TfrmAkceList(TAkceList& model) : QWidget(nullptr), model_(&model) {
@@ -155,8 +206,10 @@ TfrmAkceList::TfrmAkceList(TAkceList& model) : QWidget(nullptr), model_(&model) 
   sloupec->addWidget(ToolBar);
 
   Seznam = new QStackedWidget(this);
-  ListView1 = new QTreeWidget(Seznam);
+  ListView1 = new QTreeView(Seznam);
   ListView1->setObjectName(QStringLiteral("ListView1"));
+  Radky = new TAkceListRadky(ListView1);
+  ListView1->setModel(Radky);
   ListView1->setRootIsDecorated(false);
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -199,15 +252,12 @@ TfrmAkceList::TfrmAkceList(TAkceList& model) : QWidget(nullptr), model_(&model) 
   tbSave->setEnabled(false);
 
   VyberSouboru = [](QWidget* rodic) {
-    QFileDialog d(rodic);
-    d.setObjectName(QStringLiteral("SaveDialog1"));
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setFileMode(QFileDialog::AnyFile);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setDefaultSuffix(QStringLiteral("txt"));
-    d.setNameFilters({QStringLiteral("TXT (*.txt)"), QStringLiteral("* (*)")});
-    d.setSizeGripEnabled(true);
-    return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().front() : QString();
+    TplgZadaniDialogu zadani;
+    zadani.Druh = TplgDruhDialogu::Ulozit;
+    zadani.Jmeno = QStringLiteral("SaveDialog1");
+    zadani.Pripona = QStringLiteral("txt");
+    zadani.Filtry = {QStringLiteral("TXT (*.txt)"), QStringLiteral("* (*)")};
+    return plgVyberSouboru(rodic, zadani);
   };
 }
 
@@ -229,11 +279,8 @@ void TfrmAkceList::Sestav() {
   ButtonOK->setText(plgQ(m.ButtonOKCaption()));
   ButtonOK->setEnabled(m.ButtonOKEnabled());
 
+  Radky->Pripoj(&m);
   const auto& sloupce = m.Sloupce();
-  ListView1->setColumnCount(static_cast<int>(sloupce.size()));
-  QStringList titulky;
-  for (const TAkceSloupec& s : sloupce) titulky << plgQ(s.Caption);
-  ListView1->setHeaderLabels(titulky);
   for (int c = 0; c < static_cast<int>(sloupce.size()); ++c) {
     // A data column holds each entry's whole text but is never shown.
     if (sloupce[c].visible())
@@ -243,24 +290,26 @@ void TfrmAkceList::Sestav() {
   }
 }
 
+void TfrmAkceList::Odpoj() {
+  model_ = nullptr;
+  Radky->Pripoj(nullptr);
+}
+
 void TfrmAkceList::RowsAdded(int firstRow, int count) {
-  const auto& radky = model_->Radky();
-  QTreeWidgetItem* posledni = nullptr;
-  for (int r = firstRow; r < firstRow + count; ++r) {
-    auto* item = new QTreeWidgetItem;
-    const TAkceRadek& radek = radky[static_cast<std::size_t>(r)];
-    for (int c = 0; c < static_cast<int>(radek.Texty.size()); ++c) item->setText(c, plgQ(radek.Texty[c]));
-    item->setData(0, Qt::UserRole, radek.Stav);
-    if (radek.Stav >= 0) item->setIcon(0, AkceListIkona(radek.Stav));
-    ListView1->insertTopLevelItem(r, item);
-    posledni = item;
-  }
-  if (posledni) ListView1->scrollToItem(posledni);
+  if (count <= 0) return;
+  Radky->Pridany(firstRow, count);
+  scrollPending_ = true;
   UpdateCounters();
 }
 
+void TfrmAkceList::ScrollToLast() {
+  if (!scrollPending_ || Seznam->currentWidget() != ListView1) return;
+  scrollPending_ = false;
+  ListView1->scrollToBottom();
+}
+
 void TfrmAkceList::RowsRemoved(int firstRow, int count) {
-  for (int i = 0; i < count; ++i) delete ListView1->takeTopLevelItem(firstRow);
+  if (count > 0) Radky->Odebrany(firstRow, count);
   UpdateCounters();
 }
 
@@ -276,6 +325,7 @@ void TfrmAkceList::UpdateProgress() {
 }
 
 void TfrmAkceList::Finished() {
+  ScrollToLast();
   ButtonOK->setText(QStringLiteral("OK"));
   ButtonOK->setEnabled(true);
   tbSave->setEnabled(true);
@@ -286,6 +336,7 @@ void TfrmAkceList::ZobrazSeznam(bool zobrazit) {
   if (model_) model_->SetListHidden(!zobrazit);
   Seznam->setCurrentWidget(zobrazit ? static_cast<QWidget*>(ListView1) : LabelVypisIsDead);
   tbVypisovaniVysledku->setIcon(AkceListIkona(zobrazit ? 5 : 6));
+  ScrollToLast();
 }
 
 void TfrmAkceList::tbVypisovaniVysledkuClick() {
@@ -349,7 +400,7 @@ bool TfrmAkceList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ListView1 && event->type() == QEvent::KeyRelease) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::ControlModifier) && (k->modifiers() & Qt::KeypadModifier)) {
-      for (int c = 0; c < ListView1->columnCount(); ++c)
+      for (int c = 0; c < ListView1->model()->columnCount(); ++c)
         if (!ListView1->isColumnHidden(c)) ListView1->resizeColumnToContents(c);
       return true;
     }
@@ -413,7 +464,16 @@ void TAkceListQtView::Closed(const TAkceList&) {
   delete okno_.data();
 }
 
-void TAkceListQtView::ProcessMessages() { QCoreApplication::processEvents(); }
+void TAkceListQtView::breathe(int intervalMs) {
+  if (lastBreath_.isValid() && lastBreath_.elapsed() < intervalMs) return;
+  if (okno_) okno_->ScrollToLast();
+  QCoreApplication::processEvents();
+  lastBreath_.start();
+}
+
+void TAkceListQtView::ProcessMessages() { breathe(kShownIntervalMs); }
+
+void TAkceListQtView::KeepShowingRun(const TAkceList&) { breathe(kHiddenIntervalMs); }
 
 bool TAkceListQtView::ConfirmInterrupt(const TAkceList&) {
   QMessageBox otazka(QMessageBox::Question, plgTitulekAplikace() + QStringLiteral(" - Potvrzení"),

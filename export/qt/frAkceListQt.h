@@ -4,6 +4,8 @@
 // windows of the application are disabled and the window cannot be closed.
 #pragma once
 
+#include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +23,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 
 // The window's image list: 0 OK, 1 warning, 2 error, 3 running, 4 save,
 // 5 list shown, 6 list hidden.
@@ -44,13 +46,37 @@ class TAkceListStatusBar : public QWidget {
   QString texty_[3] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
 };
 
+// The list's rows as the model holds them, shown without a copy: a view item
+// per row made a list of 20,000 rows slow to fill and to close. Rows are
+// counted here as the model announces them, so the view always hears of a
+// change between its begin and end.
+class TAkceListRadky : public QAbstractTableModel {
+ public:
+  explicit TAkceListRadky(QObject* parent) : QAbstractTableModel(parent) {}
+  // nullptr: the model is gone, the list shows nothing.
+  void Pripoj(const TAkceList* list);
+  void Pridany(int firstRow, int count);
+  void Odebrany(int firstRow, int count);
+
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : pocet_; }
+  int columnCount(const QModelIndex& parent = {}) const override;
+  // Display: the row's text; decoration (column 0): the state's icon; Qt::UserRole: the state.
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  const TAkceList* list_ = nullptr;
+  int pocet_ = 0;
+  QIcon ikony_[4];
+};
+
 class TfrmAkceList : public QWidget {
  public:
   explicit TfrmAkceList(TAkceList& model);
   ~TfrmAkceList() override;
 
   // The model is gone; the window only waits to be deleted.
-  void Odpoj() { model_ = nullptr; }
+  void Odpoj();
   // Disables the other windows of the application until the window closes.
   void ZakazOstatniOkna() { WindowList.Zakaz(this); }
   TAkceList* Model() const { return model_; }
@@ -60,6 +86,9 @@ class TfrmAkceList : public QWidget {
   void RowsRemoved(int firstRow, int count);
   void UpdateProgress();
   void UpdateCounters();
+  // Scrolls to the last added row, which RowsAdded leaves to the next repaint:
+  // scrolling lays out the whole list, once per entry it made long runs quadratic.
+  void ScrollToLast();
   void Finished();
   void ZobrazSeznam(bool zobrazit);
 
@@ -82,7 +111,8 @@ class TfrmAkceList : public QWidget {
   QMenu* PopupMenu2 = nullptr;
   QAction *Ulozit1 = nullptr, *Uloitbezchybnpoloky1 = nullptr, *UlozitChybyUpoz1 = nullptr, *UlozitChyby1 = nullptr;
   QStackedWidget* Seznam = nullptr;
-  QTreeWidget* ListView1 = nullptr;
+  QTreeView* ListView1 = nullptr;
+  TAkceListRadky* Radky = nullptr;
   QLabel* LabelVypisIsDead = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
   TAkceListStatusBar* StatusBar1 = nullptr;
@@ -96,6 +126,7 @@ class TfrmAkceList : public QWidget {
  private:
   void uloz(const std::vector<int>& stavy);
   TAkceList* model_;
+  bool scrollPending_ = false;
   TplgZakazanaOkna WindowList;
   bool zavreno_ = false;
 };
@@ -120,13 +151,20 @@ class TAkceListQtView : public TAkceListView {
   void Finished(const TAkceList&) override;
   void WaitForClose(TAkceList&) override;
   void Closed(const TAkceList&) override;
+  // Both throttled: the window repaints and takes input at most every
+  // kShownIntervalMs while the list is shown, every kHiddenIntervalMs while it is
+  // hidden, so that drawing never sets the pace of the run.
   void ProcessMessages() override;
+  void KeepShowingRun(const TAkceList&) override;
+  static constexpr int kShownIntervalMs = 50, kHiddenIntervalMs = 250;
   bool ConfirmInterrupt(const TAkceList&) override;
 
   TfrmAkceList* Okno() const { return okno_; }
 
  private:
+  void breathe(int intervalMs);
   QPointer<TfrmAkceList> okno_;
+  QElapsedTimer lastBreath_;
 };
 
 // The window view when the process runs a Qt application, else the console view.

@@ -165,8 +165,9 @@ void TComboContrN::SetText(const QString& t) {
   zmenaProgramem_ = true;
   c->setText(t);
   zmenaProgramem_ = false;
-  // A filled-in value is read from its beginning, as an edit shows it.
-  if (!c->hasFocus()) c->setCursorPosition(0);
+  // A filled-in value is read from its beginning, as an edit shows it, also
+  // in the box the focus has just moved into.
+  c->setCursorPosition(0);
 }
 
 void TComboContrN::SetPopupMenu(QMenu* m) {
@@ -228,9 +229,10 @@ QString TEditContrN::Text() const {
 }
 
 void TEditContrN::SetText(const QString& t) {
-  if (auto* e = qobject_cast<QLineEdit*>(FControl.data()))
+  if (auto* e = qobject_cast<QLineEdit*>(FControl.data())) {
     e->setText(t);
-  else if (FControl)
+    e->setCursorPosition(0);
+  } else if (FControl)
     FControl->setProperty("text", t);
 }
 

@@ -87,8 +87,12 @@ TfrmAbout::TfrmAbout(const TfrmAboutModel& model, QWidget* aOwner) : TfrmPlgPred
   LV_Info->setAllColumnsShowFocus(true);
   LV_Info->setColumnWidth(0, 200);
   LV_Info->setColumnWidth(1, 350);
-  // The list's grid lines.
-  LV_Info->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+  // The list's grid lines. An item styled by a style sheet loses the style's
+  // selection background while keeping its white selected text: the selection
+  // is styled too.
+  LV_Info->setStyleSheet(QStringLiteral(
+      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+      "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
   bCopy = new QPushButton(QStringLiteral("Copy"), tsInfo);
   bCopy->setObjectName(QStringLiteral("bCopy"));
   auto* info = new QHBoxLayout(tsInfo);

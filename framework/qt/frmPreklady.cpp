@@ -3,8 +3,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCompleter>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,17 +11,19 @@
 #include <iostream>
 
 #include "framework/plgOknaKonzole.h"
+#include "framework/qt/plgDialogSouboru.h"
 #include "framework/qt/plgOkna.h"
 #include "framework/ui/DBEditHE.h"
 
 bool TDirectoryDialogHe::Execute(QWidget* owner) {
-  QFileDialog dialog(owner, Title, DirName);
-  dialog.setObjectName(QStringLiteral("DirectoryDialogHe"));
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  DirName = dialog.selectedFiles().constFirst();
+  TplgZadaniDialogu zadani;
+  zadani.Druh = TplgDruhDialogu::Slozka;
+  zadani.Jmeno = QStringLiteral("DirectoryDialogHe");
+  zadani.Titulek = Title;
+  zadani.Slozka = DirName;
+  const QString slozka = plgVyberSouboru(owner, zadani);
+  if (slozka.isEmpty()) return false;
+  DirName = slozka;
   return true;
 }
 
@@ -69,11 +69,6 @@ TfrmPreklady::TfrmPreklady(TfrmPrekladyModel& model, const Vodovi& host, QWidget
   PanelCesta = Panel(this, "PanelCesta", lbCesta, "lbCesta");
   ceCesta = new TComboEditHE(PanelCesta);
   ceCesta->setObjectName(QStringLiteral("ceCesta"));
-  QStringList nabidka;
-  for (const std::string& s : model_.NabidkaSlozek()) nabidka << plgQ(s);
-  auto* doplneni = new QCompleter(nabidka, ceCesta);
-  doplneni->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-  ceCesta->setCompleter(doplneni);
   PanelCesta->layout()->addWidget(ceCesta);
   lbCesta->setBuddy(ceCesta);
   hlavni->addWidget(PanelCesta);

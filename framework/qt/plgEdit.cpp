@@ -8,12 +8,15 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 
 #include "framework/plgFormat.h"
 #include "framework/plgTxt.h"
@@ -246,6 +249,7 @@ void TfrmPlgEditor::InicializaceEditoru() {
   Pole.fill(false);
   DoplnPopisky(this);
 
+  TlacitkaNaKonecPoradi();
   for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
     if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) && w->width() != 0 &&
         w != EditProFocusPredButtonOK) {
@@ -418,6 +422,42 @@ void TfrmPlgEditor::OpenAllQueries() {
   FTestovatOnChange = true;
   if (DataSourceEdit.LzeMenit()) DataSourceEdit.NastavReadOnly(Blokovano());
   for (TFramePLG* f : FSeznamFrames) f->OpenAllQueries();
+  ZamkniOvladace(!LzeMenit());
+}
+
+void TfrmPlgEditor::TlacitkaNaKonecPoradi() {
+  // The buttons are made with the window, before the descendant's frames, and
+  // so came first in the focus chain: the editor opened with the focus on OK.
+  QWidget* const konec[] = {EditProFocusPredButtonOK, ButtonOK, ButtonStorno};
+  auto jeKonec = [&konec](QWidget* w) { return std::find(std::begin(konec), std::end(konec), w) != std::end(konec); };
+  QWidget* posledni = nullptr;
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+    if (!jeKonec(w)) posledni = w;
+  if (!posledni) return;
+  for (QWidget* w : konec) {
+    QWidget::setTabOrder(posledni, w);
+    posledni = w;
+  }
+}
+
+void TfrmPlgEditor::ZamkniOvladace(bool zamknout) {
+  for (const QPointer<QWidget>& w : zamceneOvladace_) {
+    if (!w) continue;
+    if (auto* e = qobject_cast<QLineEdit*>(w.data())) e->setReadOnly(false);
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w.data())) m->setReadOnly(false);
+  }
+  zamceneOvladace_.clear();
+  if (!zamknout) return;
+  for (QLineEdit* e : findChildren<QLineEdit*>()) {
+    if (e == EditProFocusPredButtonOK || e->isReadOnly()) continue;
+    e->setReadOnly(true);
+    zamceneOvladace_.emplace_back(e);
+  }
+  for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>()) {
+    if (m->isReadOnly()) continue;
+    m->setReadOnly(true);
+    zamceneOvladace_.emplace_back(m);
+  }
 }
 
 void TfrmPlgEditor::NastavTitulek() {

@@ -4,6 +4,8 @@
 // stored per user and browse. Descendants build their pages in the constructor.
 #pragma once
 
+#include <QPointer>
+
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
@@ -165,6 +167,12 @@ class TfrmPlgEditor : public TfrmPlgPredek, public TplgEditorZaznamu {
   void CekaciKurzor();
   void VychoziKurzor();
   void ZmenaFocusu(QWidget* stary, QWidget* novy);
+  // The hidden edit, OK and Storno close the tab order, after every data
+  // control the descendant added.
+  void TlacitkaNaKonecPoradi();
+  // A record that cannot be modified takes no typing in any of its boxes;
+  // the boxes this made read-only are given back when a modifiable one comes.
+  void ZamkniOvladace(bool zamknout);
 
   bool FBylButtonOK = false;
   TplgZdrojEditace& FAkcePrehledu;
@@ -175,6 +183,7 @@ class TfrmPlgEditor : public TfrmPlgPredek, public TplgEditorZaznamu {
   std::string FKlicProRozmeryOkna;
   std::vector<TFramePLG*> FSeznamFrames;
   QMetaObject::Connection sledovaniFocusu_;
+  std::vector<QPointer<QWidget>> zamceneOvladace_;
   bool kurzor_ = false;
   bool zamceno_ = false;
   bool zniceno_ = false;

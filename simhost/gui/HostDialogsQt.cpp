@@ -15,20 +15,31 @@ namespace simhost {
 
 QString HostTextToHtml(const std::string& text) {
   QString html;
-  bool bold = false;
+  constexpr int kLongRun = 40, kBreakEvery = 8;
+  bool bold = false, underlined = false;
+  int run = 0;  // characters since the last space or line break
   const QString s = QString::fromStdString(text);
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s.at(i);
     if (c == QChar(1)) {
       bold = !bold;
       html += bold ? QStringLiteral("<b>") : QStringLiteral("</b>");
+    } else if (c == QChar(3)) {
+      underlined = !underlined;
+      html += underlined ? QStringLiteral("<u>") : QStringLiteral("</u>");
     } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
       html += QStringLiteral("<br>");
+      run = 0;
       if (c == QLatin1Char('\r') && i + 1 < s.size() && s.at(i + 1) == QLatin1Char('\n')) ++i;
     } else {
       html += QString(c).toHtmlEscaped();
+      // A label wraps at spaces only: a long run without them (a script's
+      // column list) gets a zero-width break opportunity every few characters.
+      run = c.isSpace() ? 0 : run + 1;
+      if (run >= kLongRun && run % kBreakEvery == 0) html += QChar(0x200B);
     }
   }
+  if (underlined) html += QStringLiteral("</u>");
   if (bold) html += QStringLiteral("</b>");
   return html;
 }
@@ -84,7 +95,7 @@ std::optional<std::size_t> HostDialogsQt::Pick(const std::string& title, const s
   dialog.setWindowTitle(QStringLiteral("Vodovi - ") +
                         (title.empty() ? QStringLiteral("Výběr") : QString::fromStdString(title)));
   auto* layout = new QVBoxLayout(&dialog);
-  // Typing narrows the list to rows whose shown column starts with the text.
+  // Typing narrows the list to rows that hold the text in any column.
   auto* hledat = new QLineEdit(&dialog);
   hledat->setObjectName(QStringLiteral("Hledat"));
   hledat->setPlaceholderText(QStringLiteral("Hledat"));
@@ -114,15 +125,23 @@ std::optional<std::size_t> HostDialogsQt::Pick(const std::string& title, const s
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   QObject::connect(table, &QTableWidget::cellDoubleClicked, &dialog, &QDialog::accept);
-  QObject::connect(hledat, &QLineEdit::textChanged, table, [table, showColumn](const QString& text) {
-    int first = -1;
+  QObject::connect(hledat, &QLineEdit::textChanged, table, [table, showColumn](const QString& typed) {
+    const QString text = typed.trimmed();
+    int first = -1, firstByShown = -1;
     for (int r = 0; r < table->rowCount(); ++r) {
-      const QTableWidgetItem* item = table->item(r, static_cast<int>(showColumn));
-      const bool match = item && item->text().trimmed().startsWith(text.trimmed(), Qt::CaseInsensitive);
+      bool match = text.isEmpty();
+      for (int c = 0; c < table->columnCount() && !match; ++c) {
+        const QTableWidgetItem* item = table->item(r, c);
+        match = item && item->text().contains(text, Qt::CaseInsensitive);
+      }
       table->setRowHidden(r, !match);
-      if (match && first < 0) first = r;
+      if (!match) continue;
+      if (first < 0) first = r;
+      const QTableWidgetItem* shown = table->item(r, static_cast<int>(showColumn));
+      if (firstByShown < 0 && shown && shown->text().trimmed().startsWith(text, Qt::CaseInsensitive)) firstByShown = r;
     }
-    if (first >= 0) table->selectRow(first);
+    // The row whose shown value begins with the text, else the first that holds it.
+    if (firstByShown >= 0 || first >= 0) table->selectRow(firstByShown >= 0 ? firstByShown : first);
   });
   if (start && *start < rows.size()) table->selectRow(static_cast<int>(*start));
   else if (!rows.empty()) table->selectRow(0);

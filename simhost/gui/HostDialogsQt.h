@@ -11,7 +11,9 @@
 
 namespace simhost {
 
-// A host text as rich text: HTML-escaped, emphasis in <b>, breaks as <br>.
+// A host text as rich text: HTML-escaped, the emphasis of character 1 in <b>,
+// that of character 3 in <u>, breaks as <br>; a run of more than 40 characters
+// without a space gets zero-width break opportunities so that a label wraps it.
 QString HostTextToHtml(const std::string& text);
 
 class HostDialogsQt : public HostDialogs {

@@ -18,6 +18,7 @@
 
 #include "simhost/ConsoleText.h"
 #include "simhost/PluginSession.h"
+#include "simhost/gui/BrowseSelection.h"
 #include "simhost/bridge/TsqlSession.h"
 #include "simhost/gui/OrganizationPage.h"
 #include "simhost/gui/TestBrowsePage.h"
@@ -224,10 +225,10 @@ void HostMainWindow::RefreshBrowse() {
   }
   Browse->resizeColumnsToContents();
   if (currentRow >= 0) Browse->setCurrentCell(currentRow, 1, QItemSelectionModel::NoUpdate);
+  std::vector<int> markedRows;
   for (int i = 0; i < Browse->rowCount(); ++i)
-    if (marked.count(Browse->item(i, 0)->text().toLongLong()))
-      Browse->selectionModel()->select(Browse->model()->index(i, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (marked.count(rows[static_cast<std::size_t>(i)][0].asInt())) markedRows.push_back(i);
+  MarkRows(*Browse, markedRows);
   block.unblock();
   updateStatus();
 }
@@ -240,8 +241,7 @@ void HostMainWindow::MarkAll() {
 
 std::vector<std::int64_t> HostMainWindow::MarkedKeys() const {
   std::vector<std::int64_t> keys;
-  for (const QModelIndex& i : Browse->selectionModel()->selectedRows(0))
-    keys.push_back(Browse->item(i.row(), 0)->text().toLongLong());
+  for (int row : MarkedRows(*Browse)) keys.push_back(Browse->item(row, 0)->text().toLongLong());
   std::sort(keys.begin(), keys.end());
   return keys;
 }

@@ -13,6 +13,7 @@
 #include "simhost/ConsoleText.h"
 #include "simhost/SimVodovi.h"
 #include "simhost/bridge/TsqlSession.h"
+#include "simhost/gui/BrowseSelection.h"
 #include "testing/editace/TestEditace.h"
 
 namespace simhost {
@@ -125,8 +126,8 @@ void TestBrowsePage::Reload(const Variant& key) {
 
 std::vector<std::int64_t> TestBrowsePage::MarkedKeys() const {
   std::vector<std::int64_t> marked;
-  for (const QModelIndex& i : Table->selectionModel()->selectedRows(0))
-    if (Table->item(i.row(), 0)) marked.push_back(Table->item(i.row(), 0)->text().toLongLong());
+  for (int row : MarkedRows(*Table))
+    if (Table->item(row, 0)) marked.push_back(Table->item(row, 0)->text().toLongLong());
   std::sort(marked.begin(), marked.end());
   if (marked.size() < 2) marked.clear();
   return marked;

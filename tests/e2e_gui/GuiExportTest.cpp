@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -37,35 +38,12 @@
 #include "simhost/gui/OrganizationPage.h"
 #include "simhost/gui/TestBrowsePage.h"
 #include "testing/editace/TestEditace.h"
+#include "GuiHostFixture.h"
 
 namespace fs = std::filesystem;
+using namespace guitest;
 
 namespace {
-
-constexpr const char* kNow = "2026-12-14T09:30:00";
-const std::string kSim = std::string(TEST_BIN_DIR) + "/vodovi-sim";
-const std::string kModule = std::string(TEST_BIN_DIR) + "/PlugKorvelFakturyExp.so";
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// The vodovi-sim program with no terminal and no display: a headless run.
-std::string sim(const std::vector<std::string>& args, int* status = nullptr) {
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= " + quoted(kSim);
-  for (const auto& a : args) command += " " + quoted(a);
-  command += " </dev/null 2>/dev/null";
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int rc = pclose(p);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  return out;
-}
 
 struct Entry {
   std::string state, document, text;
@@ -82,51 +60,6 @@ std::map<std::string, std::string> filesUnder(const fs::path& dir) {
   }
   return files;
 }
-
-class GuiExport : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "e2e-gui-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    setenv("VODOVI_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("VODOVI_REGISTRY_DIR");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  // `vodovi-sim init` of <name>.db, by default with the demo's data and its
-  // buyers' folders under <name>; the program's exit code.
-  int init(const std::string& name, bool demo = true) {
-    std::vector<std::string> args{"init", (root_ / (name + ".db")).string()};
-    if (demo) args.insert(args.end(), {"--demo", (root_ / name).string()});
-    args.insert(args.end(), {"--now", kNow});
-    int status = -1;
-    sim(args, &status);
-    return status;
-  }
-
-  // The window host as `vodovi-sim gui <name>.db --now ... <options>` opens it.
-  struct WindowHost {
-    explicit WindowHost(const std::vector<std::string>& args)
-        : inv(simhost::ParseCommandLine(args)), session(simhost::OpenHostDatabase(inv)), window(*session, inv, io) {}
-    simhost::Invocation inv;
-    std::unique_ptr<tsql::Database> session;
-    std::ostringstream out, err;
-    std::istringstream in;
-    simhost::ProgramStreams io{out, err, in, false, false};
-    simhost::HostMainWindow window;
-  };
-  std::unique_ptr<WindowHost> openGui(const std::string& name, const std::vector<std::string>& options) {
-    std::vector<std::string> args{"gui", (root_ / (name + ".db")).string(), "--now", kNow};
-    args.insert(args.end(), options.begin(), options.end());
-    return std::make_unique<WindowHost>(args);
-  }
-
-  fs::path root_;
-};
 
 TEST_F(GuiExport, MarkedDocumentsExportAsInTheHeadlessRun) {
   // Two equal demo databases, each with its buyers' folders.
@@ -183,15 +116,15 @@ TEST_F(GuiExport, MarkedDocumentsExportAsInTheHeadlessRun) {
       // Without an interrupt flag the button reads "OK" from the start but is
       // enabled only when the run has ended.
       if (!ok || !ok->isEnabled() || ok->text() != QLatin1String("OK")) break;
-      auto* list = w->findChild<QTreeWidget*>("ListView1");
+      const QAbstractItemModel* rows = w->findChild<QAbstractItemView*>("ListView1")->model();
       const char* names[] = {"OK", "WARN", "ERR"};
-      for (int r = 0; r < list->topLevelItemCount(); ++r) {
-        QTreeWidgetItem* i = list->topLevelItem(r);
-        const int state = i->data(0, Qt::UserRole).toInt();
+      for (int r = 0; r < rows->rowCount(); ++r) {
+        auto text = [&](int c) { return rows->index(r, c).data().toString().toStdString(); };
+        const int state = rows->index(r, 0).data(Qt::UserRole).toInt();
         if (state >= 0 && state <= 2)
-          shown.push_back({names[state], i->text(0).toStdString(), i->text(1).toStdString()});
+          shown.push_back({names[state], text(0), text(1)});
         else if (!shown.empty())
-          shown.back().text += " | " + i->text(1).toStdString();
+          shown.back().text += " | " + text(1);
       }
       ok->click();
       return;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -234,6 +235,48 @@ TEST_F(EditorOkno, RowLockedByAnotherEditorOpensReadOnly) {
   EXPECT_EQ(host->batches(), (std::vector<std::string>{Nacteni(3), KlicPrehledu, CteniRozmeru}));
   EXPECT_EQ(Vyskytu(": Uložit změny ?"), 0u);
   EXPECT_EQ(Dotaz("SELECT BlokovaniEditoru FROM TabTestEditace WHERE ID=3"), (Radky{{"7"}}));
+}
+
+// The editor opens with the focus in its first data box: a typed letter lands
+// there and Enter does not save the record untouched.
+TEST_F(EditorOkno, TheEditorOpensWithTheFocusOnTheFirstDataBox) {
+  QString focused, kod;
+  SOknem([&](TfrmTestEditor& e) {
+    QWidget* f = QApplication::focusWidget();
+    focused = f ? f->objectName() : QString();
+    QTest::keyClicks(f, QStringLiteral("Z"));
+    kod = e.FrameObecne->EditKod->text();
+    e.FUkoncitBezDotazu = true;
+    e.close();
+  });
+  Akce(testeditace::TAkce::Oprava);
+  EXPECT_EQ(focused, QStringLiteral("EditKod"));
+  EXPECT_EQ(kod, QStringLiteral("BZ"));
+}
+
+// A record locked by another editor takes no typing in any box, and none of
+// them is tinted as editable.
+TEST_F(EditorOkno, ALockedRecordTakesNoTyping) {
+  settings.currentRecordKey = Variant(3);
+  QString kod, nazev;
+  bool readOnly = false, tinted = true;
+  SOknem([&](TfrmTestEditor& e) {
+    QLineEdit* k = e.FrameObecne->EditKod;
+    k->setFocus();
+    QTest::keyClicks(k, QStringLiteral("Z"));
+    kod = k->text();
+    readOnly = k->isReadOnly();
+    tinted = k->palette().color(QPalette::Base) == QApplication::palette().color(QPalette::ToolTipBase);
+    e.FrameObecne->EditNazev->setFocus();
+    QTest::keyClicks(e.FrameObecne->EditNazev, QStringLiteral("Z"));
+    nazev = e.FrameObecne->EditNazev->text();
+    e.ButtonStorno->click();
+  });
+  Akce(testeditace::TAkce::Oprava);
+  EXPECT_EQ(kod, QStringLiteral("C"));
+  EXPECT_EQ(nazev, QStringLiteral("Třetí"));
+  EXPECT_TRUE(readOnly);
+  EXPECT_FALSE(tinted);
 }
 
 TEST_F(EditorOkno, ValidationRunsThroughTheFrames) {

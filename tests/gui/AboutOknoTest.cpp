@@ -6,11 +6,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "framework/qt/frmAbout.h"
 
@@ -74,6 +79,43 @@ TEST(AboutOkno, RowsAreDrawnByTheirMarks) {
   const int instalovana = RadekSNazvem(lv, QStringLiteral("Instalovaná verze"));
   EXPECT_EQ(lv.topLevelItem(instalovana)->text(1), QStringLiteral("<neinstalováno>"));
   EXPECT_EQ(barva(instalovana), cerna);
+}
+
+// WCAG's contrast ratio of two colours (1 to 21).
+double Kontrast(QColor a, QColor b) {
+  auto jas = [](QColor c) {
+    auto slozka = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * slozka(c.redF()) + 0.7152 * slozka(c.greenF()) + 0.0722 * slozka(c.blueF());
+  };
+  const double x = jas(a), y = jas(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// A clicked row is drawn selected with its text readable on the selection.
+TEST(AboutOkno, TheSelectedRowIsReadable) {
+  const TfrmAboutModel model(Udaje());
+  TfrmAbout okno(model);
+  okno.show();
+  QTreeWidget& lv = *okno.LV_Info;
+  const int i = RadekSNazvem(lv, QStringLiteral("Instalovaná verze"));
+  ASSERT_GE(i, 0);
+  const QRect radek = lv.visualItemRect(lv.topLevelItem(i));
+  QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, radek.center());
+  ASSERT_TRUE(lv.topLevelItem(i)->isSelected());
+  // The most frequent colour of the row is its background; its text is what
+  // stands out from it most.
+  const QImage obraz = lv.viewport()->grab(radek.adjusted(2, 2, -2, -2)).toImage();
+  QHash<QRgb, int> pocty;
+  for (int y = 0; y < obraz.height(); ++y)
+    for (int x = 0; x < obraz.width(); ++x) ++pocty[obraz.pixel(x, y)];
+  QRgb pozadi = 0;
+  for (auto it = pocty.cbegin(); it != pocty.cend(); ++it)
+    if (it.value() > pocty.value(pozadi)) pozadi = it.key();
+  double nejvic = 1;
+  for (auto it = pocty.cbegin(); it != pocty.cend(); ++it) nejvic = std::max(nejvic, Kontrast(pozadi, it.key()));
+  EXPECT_NE(QColor(pozadi), lv.palette().color(QPalette::Base)) << "not drawn as selected";
+  // The style's own selection (white on #308cc6) reaches 3.7.
+  EXPECT_GE(nejvic, 3.0) << QColor(pozadi).name().toStdString();
 }
 
 TEST(AboutOkno, EmptyTextPagesAreHiddenAndTheirShortcutsDoNothing) {

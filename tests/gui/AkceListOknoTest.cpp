@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
+#include <QTest>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,8 +52,9 @@ TEST_F(AkceListOkno, RowsIconsAndCountersFollowTheEntries) {
   list->AddRadek(TAkceList::StWarning, {"FV2", "y", "Pozor"});
   list->AddRadek(TAkceList::StError, {"FV3", "a\r\nb", "řádek 1\r\nřádek 2"});
 
-  QTreeWidget* tree = okno().ListView1;
-  ASSERT_EQ(tree->topLevelItemCount(), 4);
+  const QAbstractItemModel& rows = *okno().ListView1->model();
+  ASSERT_EQ(rows.rowCount(), 4);
+  auto text = [&rows](int r, int c) { return rows.index(r, c).data().toString(); };
   struct Radek {
     QString doklad, data, popis;
     bool ikona;
@@ -62,11 +65,10 @@ TEST_F(AkceListOkno, RowsIconsAndCountersFollowTheEntries) {
                              {"", "a | b", "řádek 2", false}};
   for (int r = 0; r < 4; ++r) {
     SCOPED_TRACE(r);
-    QTreeWidgetItem* i = tree->topLevelItem(r);
-    EXPECT_EQ(i->text(0), ocekavane[r].doklad);
-    EXPECT_EQ(i->text(1), ocekavane[r].data);
-    EXPECT_EQ(i->text(2), ocekavane[r].popis);
-    EXPECT_EQ(!i->icon(0).isNull(), ocekavane[r].ikona);
+    EXPECT_EQ(text(r, 0), ocekavane[r].doklad);
+    EXPECT_EQ(text(r, 1), ocekavane[r].data);
+    EXPECT_EQ(text(r, 2), ocekavane[r].popis);
+    EXPECT_EQ(!rows.index(r, 0).data(Qt::DecorationRole).value<QIcon>().isNull(), ocekavane[r].ikona);
   }
   for (int panel = 0; panel < 3; ++panel) EXPECT_EQ(okno().StatusBar1->PanelText(panel), QStringLiteral("1"));
   EXPECT_EQ(okno().StatusBar1->PanelColor(TAkceList::StError), QColor(0xFF, 0, 0));
@@ -74,11 +76,11 @@ TEST_F(AkceListOkno, RowsIconsAndCountersFollowTheEntries) {
 
   // A running entry replaced by its result takes its rows' place.
   list->AddRadek(TAkceList::StRuning, {"FV4", "", "běží"});
-  EXPECT_EQ(tree->topLevelItemCount(), 5);
+  EXPECT_EQ(rows.rowCount(), 5);
   list->EditLastRadek(TAkceList::StOk, {2}, {"hotovo"});
-  ASSERT_EQ(tree->topLevelItemCount(), 5);
-  EXPECT_EQ(tree->topLevelItem(4)->text(0), QStringLiteral("FV4"));
-  EXPECT_EQ(tree->topLevelItem(4)->text(2), QStringLiteral("hotovo"));
+  ASSERT_EQ(rows.rowCount(), 5);
+  EXPECT_EQ(text(4, 0), QStringLiteral("FV4"));
+  EXPECT_EQ(text(4, 2), QStringLiteral("hotovo"));
   EXPECT_EQ(okno().StatusBar1->PanelText(TAkceList::StOk), QStringLiteral("2"));
   finish(list);
 }
@@ -90,7 +92,7 @@ TEST_F(AkceListOkno, HidingTheResultsShowsTheLabelUntilTheRunEnds) {
   EXPECT_EQ(okno().Seznam->currentWidget(), okno().LabelVypisIsDead);
   EXPECT_EQ(okno().LabelVypisIsDead->text(), QStringLiteral("Vypisování je dočasně zakázáno."));
   list->AddRadek(TAkceList::StOk, {"FV1", "OK"});
-  EXPECT_EQ(okno().ListView1->topLevelItemCount(), 1);  // still listed, only not shown
+  EXPECT_EQ(okno().ListView1->model()->rowCount(), 1);  // still listed, only not shown
   okno().tbVypisovaniVysledku->click();
   EXPECT_FALSE(list->ListHidden());
   EXPECT_EQ(okno().Seznam->currentWidget(), okno().ListView1);
@@ -111,6 +113,57 @@ TEST_F(AkceListOkno, HidingTheResultsShowsTheLabelUntilTheRunEnds) {
   EXPECT_TRUE(shownWhileWaiting);
   EXPECT_TRUE(buttonDisabled);
   EXPECT_TRUE(saveEnabled);
+}
+
+// What a widget showed each time it was painted.
+class Malovani : public QObject {
+ public:
+  Malovani(QWidget* w, std::function<QString()> co) : co_(std::move(co)) { w->installEventFilter(this); }
+  QStringList Videno;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) Videno << co_();
+    return false;
+  }
+
+ private:
+  std::function<QString()> co_;
+};
+
+// A long run with the list hidden, entries only as the export adds them: the
+// window keeps drawing the counters and the label at its own pace, and a click shows the list
+// again in the middle of the run.
+TEST_F(AkceListOkno, AHiddenListStillShowsTheRunAndCanBeShownAgain) {
+  constexpr int kEntries = 600;
+  auto list = make();
+  TfrmAkceList* o = &okno();
+  QTest::mouseClick(o->tbVypisovaniVysledku, Qt::LeftButton);
+  ASSERT_TRUE(list->ListHidden());
+  Malovani citac(o->StatusBar1, [o] { return o->StatusBar1->PanelText(TAkceList::StOk); });
+  Malovani popisek(o->LabelVypisIsDead, [o] { return o->LabelVypisIsDead->text(); });
+  // Halfway through the user asks for the list again.
+  int zobrazenoPo = -1;
+  for (int i = 1; i <= kEntries; ++i) {
+    if (i == kEntries / 2) {
+      QTimer::singleShot(0, o, [o] { QTest::mouseClick(o->tbVypisovaniVysledku, Qt::LeftButton); });
+    }
+    list->AddRadek(TAkceList::StOk, {"FV" + std::to_string(i), "Export proběhl"});
+    if (zobrazenoPo < 0 && !list->ListHidden()) zobrazenoPo = i;
+    QTest::qSleep(2);
+  }
+  // Drawn while hidden, with counters that moved between the pictures.
+  EXPECT_FALSE(popisek.Videno.isEmpty());
+  EXPECT_EQ(popisek.Videno.value(0), QStringLiteral("Vypisování je dočasně zakázáno."));
+  EXPECT_GE(QSet<QString>(citac.Videno.begin(), citac.Videno.end()).size(), 3) << citac.Videno.join(' ').toStdString();
+  // Bounded: far fewer pictures than entries.
+  EXPECT_LT(citac.Videno.size(), kEntries / 4);
+  // Shown again soon after the click.
+  EXPECT_GE(zobrazenoPo, kEntries / 2);
+  EXPECT_LT(zobrazenoPo, kEntries / 2 + 200);
+  EXPECT_FALSE(list->ListHidden());
+  EXPECT_EQ(o->Seznam->currentWidget(), o->ListView1);
+  finish(list);
 }
 
 TEST_F(AkceListOkno, InterruptAsksFirstAndOnlyYesInterrupts) {

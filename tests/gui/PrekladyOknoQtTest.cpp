@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -205,6 +206,32 @@ TEST_F(PrekladyOknoQt, DownloadFillsTheMemoAndWritesTheArchives) {
   EXPECT_EQ(portal_.Operace(),
             (std::vector<std::string>{"Login", "GetLanguages", "GetLanguageFile", "GetLanguageFile", "Logoff"}));
   EXPECT_TRUE(host_->errors().empty());
+}
+
+// One Return in the folder box confirms the window, as in its other boxes:
+// the box offers no completion pop-up that would take the key first.
+TEST_F(PrekladyOknoQt, OneReturnInTheFolderBoxConfirms) {
+  TfrmPrekladyModel m = Model(sphDoDLL);
+  TfrmPreklady okno(m, vodovi_);
+  bool okVisible = true, popup = true;
+  WhenModal([&](QWidget*) {
+    okno.activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(&okno));
+    okno.EditHeslo->setText(QString::fromStdString(kHeslo));
+    okno.ceCesta->clear();
+    okno.ceCesta->setFocus();
+    QTest::keyClicks(okno.ceCesta, QString::fromStdString(cil_.string()));
+    popup = QApplication::activePopupWidget() != nullptr;
+    // As the window system does: an open pop-up takes the keys.
+    QWidget* cil = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : okno.ceCesta;
+    QTest::keyClick(cil, Qt::Key_Return);
+    okVisible = okno.bOK->isVisibleTo(&okno);
+    okno.bStorno->click();
+  });
+  EXPECT_EQ(okno.ShowModalEx(), 1);
+  EXPECT_FALSE(popup);
+  EXPECT_FALSE(okVisible) << "the download did not start";
+  EXPECT_TRUE(fs::exists(cil_ / "PlugKorvelFakturyExpLng5.zip"));
 }
 
 TEST_F(PrekladyOknoQt, RefusedLoginClosesTheWindowAndLeavesAsTheError) {

@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
@@ -248,6 +251,64 @@ TEST_F(NapojNaHostu, CtrlEnterPicksInTheHostsBrowseWindowStartingAtTheTypedText)
   EXPECT_EQ(d.Pole("IDOrg").asInt(), db.IdOrg(1001));
   EXPECT_EQ(d.cbFirma->text(), QStringLiteral("Alfa s.r.o."));
   EXPECT_TRUE(d.Udalost("PickFromBrowse 2 CisloOrg=20"));
+}
+
+// The blocking warning in the host's window: the heading "Upozornění" is shown
+// emphasised, and the host's marks around it (characters 1 and 3) are not shown.
+TEST_F(NapojNaHostu, TheBlockingWarningShowsItsHeadingWithoutTheMarks) {
+  simhost::HostDialogsQt okna(nullptr, {});
+  Dialog d(db, {}, &okna);
+  QString text, shown;
+  WhenModal([&](QWidget* m) {
+    auto* box = qobject_cast<QMessageBox*>(m);
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    for (QLabel* l : box->findChildren<QLabel*>())
+      if (l->text() == text) {
+        QTextDocument doc;
+        doc.setHtml(l->text());
+        shown = doc.toPlainText();
+      }
+    box->accept();
+  });
+  d.Napis(d.cbCislo, QStringLiteral("1003"), d.cbFirma);
+  EXPECT_EQ(shown, QStringLiteral("Upozornění\n\n1003 Gama v.o.s.\n\nVybraná organizace je zakázána."));
+  EXPECT_FALSE(text.contains(QChar(3))) << text.toStdString();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("<b><u>Upozornění</u></b>"))) << text.toStdString();
+}
+
+// "Hledat" of the host's pick list finds a buyer by name in a list that shows
+// numbers: any column holding the text keeps its row.
+TEST_F(NapojNaHostu, ThePickListFindsARowByAnyOfItsColumns) {
+  simhost::HostDialogsQt okna(nullptr, {});
+  Dialog d(db, {}, &okna);
+  QStringList shown;
+  WhenModal([&](QWidget* m) {
+    auto* hledat = m->findChild<QLineEdit*>(QStringLiteral("Hledat"));
+    auto* radky = m->findChild<QTableWidget*>(QStringLiteral("Radky"));
+    ASSERT_NE(hledat, nullptr);
+    hledat->setFocus();
+    QTest::keyClicks(hledat, QStringLiteral("alfa s.r"));
+    for (int r = 0; r < radky->rowCount(); ++r)
+      if (!radky->isRowHidden(r)) shown << radky->item(r, 1)->text();
+    m->findChild<QPushButton*>(QStringLiteral("Vybrat"))->click();
+  });
+  d.cbCislo->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(d.cbCislo, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(shown, QStringList{QStringLiteral("1001")});
+  EXPECT_EQ(d.Pole("IDOrg").asInt(), db.IdOrg(1001));
+}
+
+// A long name filled into the connector's name box shows its beginning, also
+// when the focus has just moved into that box.
+TEST_F(NapojNaHostu, ALongNameShowsItsBeginning) {
+  db.Spust("INSERT TabCisOrg(CisloOrg,Nazev,Firma,Stav)VALUES(3001,N'ALIS',"
+           "N'Automotive Lighting and Interior Systems Bohemia s.r.o.',0)");
+  Dialog d(db, {});
+  d.cbFirma->setFixedWidth(120);
+  d.Napis(d.cbCislo, QStringLiteral("3001"), d.cbFirma);
+  ASSERT_EQ(d.cbFirma->text(), QStringLiteral("Automotive Lighting and Interior Systems Bohemia s.r.o."));
+  EXPECT_EQ(d.cbFirma->cursorPosition(), 0);
 }
 
 TEST_F(NapojNaHostu, ScriptedPickByTheShownColumnAndCtrlDelClearsTheChoice) {

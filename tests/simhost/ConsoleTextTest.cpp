@@ -15,6 +15,9 @@ TEST(ConsoleText, EmphasisIsBoldOnTerminalAndStrippedOtherwise) {
       {"\x01open to the end", "\x1b[1mopen to the end\x1b[0m", "open to the end"},
       {"no marks", "no marks", "no marks"},
       {"\x01" "a\x01\r\x01" "b\x01", "\x1b[1ma\x1b[0m\n\x1b[1mb\x1b[0m", "a\nb"},
+      // The connectors' warning heading: both marks, neither shown.
+      {"\x01\x03Upozornění\x03\x01\rtext", "\x1b[1m\x1b[4mUpozornění\x1b[24m\x1b[0m\ntext", "Upozornění\ntext"},
+      {"\x03open", "\x1b[4mopen\x1b[0m", "open"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RenderHostText(c.text, true), c.terminal);

@@ -59,6 +59,8 @@ TEST(HostAnswers, NumberedKeyWinsAndLongestPrefixWins) {
   EXPECT_EQ(answers.find(3, "Export byl již proveden. Exportovat doklad?"), "no");
   // Emphasis marks in the question do not hide a prefix.
   EXPECT_EQ(answers.find(4, "Export \x01" "byl\x01 již"), "no");
+  answers.add({"Upozornění", "yes"});
+  EXPECT_EQ(answers.find(5, "\x01\x03Upozornění\x03\x01\r\r1002 Beta a.s."), "yes");
 }
 
 TEST(HostAnswers, PicksAreNumberedApartFromQuestions) {

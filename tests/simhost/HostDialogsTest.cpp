@@ -154,3 +154,33 @@ TEST_F(HostDialogsTest, BrowseCursorStandsOnTheCurrentRowAndLocateMovesIt) {
   EXPECT_EQ(cursor.FieldValue("ID").asInt(), key.asInt());
   EXPECT_EQ(cursor.FieldValue("NazevSys").asText(), "DruhyPlugin");
 }
+
+// "Zálohování..." of the SQL change window asks the host for a backup (host
+// function 138): the stand-in host writes a copy of its database beside it,
+// named with the time, never over an existing file, and says where it is.
+TEST_F(HostDialogsTest, TheBackupRequestCopiesTheDatabaseBesideIt) {
+  Vodovi h = host();
+  ASSERT_TRUE(session_->Execute("CREATE TABLE TabZkouska (Nazev NVARCHAR(20))").ok());
+  ASSERT_TRUE(session_->Execute("INSERT INTO TabZkouska (Nazev) VALUES (N'Před zálohou')").ok());
+  h.RunHostFunction(138, "#TabZalohy.database_name=N'vodovi'");
+  h.RunHostFunction(138, "#TabZalohy.database_name=N'vodovi'");
+  const std::string first = (dir_ / "vodovi-zaloha-20261214-093000.db").string();
+  const std::string second = (dir_ / "vodovi-zaloha-20261214-093000-2.db").string();
+  ASSERT_TRUE(std::filesystem::exists(first)) << out_.str();
+  ASSERT_TRUE(std::filesystem::exists(second)) << out_.str();
+  EXPECT_NE(out_.str().find("Záloha databáze je uložena v souboru\n" + first), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find(second), std::string::npos);
+  // The copy is a database with what was committed.
+  tsql::Session copy(first, {});
+  const tsql::BatchResult r = copy.Execute("SELECT Nazev FROM TabZkouska");
+  ASSERT_TRUE(r.ok() && r.lastResult && !r.lastResult->rows.empty());
+  EXPECT_EQ(r.lastResult->rows[0][0].asText(), "Před zálohou");
+}
+
+TEST_F(HostDialogsTest, ABackupOfADatabaseInMemoryIsRefusedWithAMessage) {
+  tsql::Session memory(":memory:", {});
+  auto h = simhost::SimVodovi::Create(memory, settings_, simhost::HostConsole{out_, in_, false, false});
+  Vodovi(h.get()).RunHostFunction(138, "#TabZalohy.database_name=N'x'");
+  EXPECT_NE(out_.str().find("Chyba: Databáze nemá soubor (je jen v paměti), zálohu nelze uložit."), std::string::npos)
+      << out_.str();
+}
