@@ -481,8 +481,13 @@ int runExport(const Invocation& inv, ProgramStreams& io) {
     // the command itself is the request to export what it selected
     settings.answers.add({"Exportovat označené doklady?", "yes"});
     std::map<std::int64_t, DocumentOutcome> outcomes;
-    status = runPlugin(inv, io, *session, settings, &outcomes);
-    if (status == 1) return 1;
+    try {
+      status = runPlugin(inv, io, *session, settings, &outcomes);
+    } catch (const std::exception& e) {
+      io.err << "vodovi-sim: " << RenderHostText(e.what(), io.errIsTerminal) << '\n';
+      status = 1;
+    }
+    // a run that failed still tells what it did with each document before it failed
     for (const auto& d : toExport) {
       const auto it = outcomes.find(d.id);
       if (it == outcomes.end()) {
@@ -498,6 +503,7 @@ int runExport(const Invocation& inv, ProgramStreams& io) {
   // a preview on standard output leaves it to the messages
   std::ostream& out = inv.dryRun && *inv.dryRun == "-" ? io.err : io.out;
   PrintExportResults(shown, ReadFormatNames(*session), inv.format, out);
+  if (status == 1) return 1;
   const bool failed = std::any_of(results.begin(), results.end(), [](const ExportResult& r) { return r.state == "ERR"; });
   return failed || status == 3 ? 3 : status;
 }

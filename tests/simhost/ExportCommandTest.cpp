@@ -284,6 +284,12 @@ TEST_F(ExportCommandTest, SelectionNarrowsAndEveryNamedValueIsAccountedFor) {
       << mixed.out;
   EXPECT_NE(mixed.out.find("OK\tFV2600004\t"), std::string::npos) << mixed.out;
 
+  // a plug-in that cannot run: exit status 1, and each document is accounted for
+  const CommandResult broken = exportDocs({"--documents", "FV2600005", "--plugin", (dir_ / "missing.so").string()});
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_EQ(broken.out, "ERR\tFV2600005\tExport dokladu neskončil výsledkem.\nOK 0  WARN 0  ERR 1  SKIPPED 0\n");
+  EXPECT_EQ(query("SELECT COUNT(*) FROM TabDokladyZbozi_EXT WHERE ID = 11 AND _DatumExpEDI IS NOT NULL"), "0\n");
+
   // the command line
   struct Usage {
     std::vector<std::string> args;
