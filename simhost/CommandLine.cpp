@@ -337,7 +337,8 @@ std::string UsageText() {
             "  answer (no, or cancel where offered) and says how to answer it\n"
             "exit status: 0 done (action: every result line OK or WARN), 1 the command could not do\n"
             "  its work (also --current/--marked naming no row of the browse), 2 usage error,\n"
-            "  3 action/plugin ran but wrote an ERR line or a question took the safe answer\n") +
+            "  3 action/plugin/export ran but wrote an ERR line or a question took the safe answer\n"
+            "  (export: SKIPPED and WARN lines count as done; status: a number or key names no document)\n") +
          Tr("DB: an SQLite file, or (all but init) odbc:CONNECTION-STRING for SQL Server through\n"
             "  ODBC (odbc:DSN=name, odbc:Driver=FreeTDS;Server=...;Database=...;UID=...), the\n"
             "  password from VODOVI_ODBC_PASSWORD, the DSN or a prompt on the terminal\n");
