@@ -47,9 +47,10 @@ const std::vector<CommandSpec> kCommands = {
         "before a file is written: a WARN line, with --strict an ERR and no file.")},
     {"status", "DB [--pending] [--documents NUMBER,...] [--ids ID,...] [--from-file FILE|-]\n"
                "     [--buyer CISLO] [--since DATE] [--until DATE] [--format text|tsv|json]",
-     N_("Lists the selected issued invoices and credit notes: number, row key, kind, buyer,\n"
-        "format, when exported (or \"čeká\") and the files in the buyer's export folder named for\n"
-        "the document. --pending lists what the next export --pending sends.")},
+     N_("Lists the selected issued invoices and credit notes (without a selection every one,\n"
+        "narrowed by --buyer, --since, --until): number, row key, kind, buyer, format, when\n"
+        "exported (or \"čeká\") and the files in the buyer's export folder named for the\n"
+        "document. --pending lists what the next export --pending sends.")},
     {"journal", "DB [--format table|tsv|csv|json]", N_("Lists the host's journal (TabZurnal).")},
     {"org", "DB [CISLO] [--set NAME=VALUE ...] [--format table|tsv|csv|json]",
      N_("Without CISLO: lists the organisations. With CISLO: shows that organisation's user\n"
@@ -540,7 +541,8 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
   }
   if (cmd == "export" || cmd == "status") {
     if (inv.format == "table") inv.format = "text";
-    if (!inv.pending && inv.documentNumbers.empty() && inv.documentKeys.empty() && !inv.fromFile)
+    // A listing of every document is harmless; sending every document is asked for by name.
+    if (cmd == "export" && !inv.pending && inv.documentNumbers.empty() && inv.documentKeys.empty() && !inv.fromFile)
       throw UsageError(Fmt(Tr("{} needs a selection: --pending, --documents, --ids or --from-file"), {cmd}), cmd);
     if (inv.since && inv.until && inv.until->toOle() < inv.since->toOle())
       throw UsageError(Tr("--until is before --since: nothing could be selected"), cmd);

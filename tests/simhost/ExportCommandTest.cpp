@@ -310,6 +310,19 @@ TEST_F(ExportCommandTest, SelectionNarrowsAndEveryNamedValueIsAccountedFor) {
   }
 }
 
+// A listing needs no selection: every issued invoice and credit note, narrowed as asked.
+TEST_F(ExportCommandTest, StatusWithoutASelectionListsEveryDocument) {
+  const CommandResult all = run({"status", demoDb_, "--format", "tsv"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  const std::string ids = query("SELECT ID FROM TabDokladyZbozi WHERE DruhPohybuZbo IN (13,14) ORDER BY ID");
+  const auto documents = static_cast<size_t>(std::count(ids.begin(), ids.end(), ',')) + 1;
+  EXPECT_EQ(static_cast<size_t>(std::count(all.out.begin(), all.out.end(), '\n')), documents + 1) << all.out;  // + header
+  const CommandResult one = run({"status", demoDb_, "--buyer", "101", "--format", "tsv"});
+  ASSERT_EQ(one.exitCode, 0) << one.err;
+  const std::string ofBuyer = query("SELECT COUNT(*) FROM TabDokladyZbozi WHERE DruhPohybuZbo IN (13,14) AND CisloOrg = 101");
+  EXPECT_EQ(std::to_string(std::count(one.out.begin(), one.out.end(), '\n') - 1) + "\n", ofBuyer) << one.out;
+}
+
 TEST_F(ExportCommandTest, ThirtyThousandKeysFromAFileOrStandardInput) {
   const std::string big = (dir_ / "big.db").string();
   ASSERT_EQ(run({"init", big, "--demo", (dir_ / "big-edi").string(), "--documents", "30000"}).exitCode, 0);
