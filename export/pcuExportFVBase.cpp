@@ -256,13 +256,19 @@ void TExportEDI::SettleStagedFiles(TExportDocument& d) {
     }
     RemoveEmptyStagingDirectory(s.stagedPath);
   }
+  // also the folder that a run killed after its last rename left empty
+  ::rmdir(StagingDirectory(d.dir, idOrg).c_str());
 }
 
 void TExportEDI::SettleAfterFailure(TExportDocument& d) {
   std::string dir = TrimText(ValueOrDefault(d.q.FieldValue("Directory"), "").asText());
   if (dir.empty()) return;
   dir = IncludeTrailingPathDelimiter(dir);
-  if (!DirectoryExists(dir) || ListStagedExports(dir, d.q.FieldValue("OdbId").asInt()).empty()) return;
+  if (!DirectoryExists(dir)) return;
+  const long long idOrg = d.q.FieldValue("OdbId").asInt();
+  // An empty staging folder is what a run killed between its last rename and the
+  // folder's removal leaves: it is settled too, under the lock as any staging is.
+  if (ListStagedExports(dir, idOrg).empty() && !DirectoryExists(StagingDirectory(dir, idOrg))) return;
   d.dir = dir;
   LockCounter(d);
   SettleStagedFiles(d);

@@ -279,6 +279,22 @@ TEST_F(ExportRunTest, AStagingNameTakenByAnotherFileFailsTheDocument) {
             "0\n");
 }
 
+// A run killed after its last file got its name, before the buyer's staging
+// folder was removed, leaves the folder empty: the next run of the buyer removes it.
+TEST_F(ExportRunTest, AnEmptyStagingFolderLeftByAKilledRunIsRemovedByTheNext) {
+  const std::string id = run({"sql", demoDb_, "--ids", "SELECT ID FROM TabCisOrg WHERE CisloOrg = 101"}).out;
+  const std::filesystem::path staging =
+      edi_ / "101-skoda" / (".~PlugKorvelFakturyExp.odb" + id.substr(0, id.size() - 1));
+  ASSERT_EQ(exportRun({"--yes"}).exitCode, 0);
+  const int files = filesIn(edi_ / "101-skoda");
+  ASSERT_GT(files, 0);
+  // Its documents are exported now: the next run sends nothing of them, and still settles the folder.
+  ASSERT_TRUE(std::filesystem::create_directory(staging));
+  exportRun({"--yes"}, true);
+  EXPECT_FALSE(std::filesystem::exists(staging));
+  EXPECT_EQ(filesIn(edi_ / "101-skoda"), files);
+}
+
 // A counter outside 0-99999 stored by other means is an error of the document,
 // never a malformed file name.
 TEST_F(ExportRunTest, ACounterOutOfRangeInTheDatabaseFailsTheDocument) {
