@@ -98,7 +98,9 @@ struct Generator::Impl {
       return Typed{"(" + inner + ")", c.type, std::nullopt};
     }
     std::string col = QuoteName(c.name);
-    return Typed{src.sqlAlias.empty() ? col : src.sqlAlias + "." + col, c.type, std::nullopt};
+    Typed t{src.sqlAlias.empty() ? col : src.sqlAlias + "." + col, c.type, std::nullopt};
+    t.storedColumn = src.index != nullptr;
+    return t;
   }
 
   Typed ResolveColumn(const Expr& e, const Scope& sc) {

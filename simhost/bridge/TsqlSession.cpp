@@ -33,6 +33,7 @@
 #include "simhost/bridge/SqliteFunctions.h"
 #include "simhost/bridge/StatementLog.h"
 #include "simhost/bridge/StatementTrace.h"
+#include "simhost/bridge/Statistics.h"
 #include "simhost/bridge/SyntaxError.h"
 #include "simhost/bridge/Tokenizer.h"
 #include "simhost/bridge/Values.h"
@@ -1470,14 +1471,7 @@ BatchResult Session::Execute(const std::string& batch) {
 }
 void Session::KeepEveryResult(bool keep) { impl_->keepEveryResult = keep; }
 
-void Session::Analyze() {
-  char* error = nullptr;
-  if (sqlite3_exec(impl_->db, "ANALYZE", nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : "unknown error";
-    sqlite3_free(error);
-    throw std::runtime_error("ANALYZE: " + message);
-  }
-}
+void Session::Analyze() { GatherStatistics(impl_->db); }
 
 void Session::SetValueRows(bool on) { impl_->valueRows = on; }
 
