@@ -1402,7 +1402,16 @@ struct Session::Impl : FunctionHost {
 Session::Session(const std::string& path, HostContext context) : impl_(std::make_unique<Impl>()) {
   impl_->self = this;
   impl_->ctx = std::move(context);
-  if (sqlite3_open_v2(path.c_str(), &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  // A session is used by one thread at a time: SQLite's lock of the connection on
+  // every call (a thousand per exported document) and its count of the memory in
+  // use under a global lock at every allocation guard nothing here.
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused harmlessly once SQLite has started
+    return true;
+  }();
+  (void)configured;
+  if (sqlite3_open_v2(path.c_str(), &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
     std::string m = impl_->db ? sqlite3_errmsg(impl_->db) : "out of memory";
     sqlite3_close(impl_->db);
     throw std::runtime_error("cannot open database " + path + ": " + m);
