@@ -10,6 +10,7 @@
 #include <sys/inotify.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,19 +182,33 @@ class Floor {
   sqlite3_stmt* rollback_ = nullptr;
 };
 
-// Temporary file + fsync + rename + folder fsync: the new name on the disk before the database records it.
-void PublishFile(const std::string& target, const std::string& text) {
+// As the export stages a file: a staging folder beside the final name, the file
+// written and synced with its folder entries, before the database records it.
+// Returns the staged path; PublishFile gives it its name after the commit.
+std::string StageFile(const std::string& target, const std::string& text) {
   fs::path path(target);
-  std::string temp = (path.parent_path() / (".~floor-" + path.filename().string())).string();
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) throw std::runtime_error("floor: cannot write " + temp);
+  const std::string folder = (path.parent_path() / ".~floor").string();
+  const bool created = mkdir(folder.c_str(), 0777) == 0;
+  std::string staged = folder + "/" + path.filename().string();
+  int fd = open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) throw std::runtime_error("floor: cannot write " + staged);
   if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(fd) != 0)
-    throw std::runtime_error("floor: cannot write " + temp);
+    throw std::runtime_error("floor: cannot write " + staged);
   close(fd);
-  if (std::rename(temp.c_str(), target.c_str()) != 0) throw std::runtime_error("floor: cannot rename " + temp);
-  int dirFd = open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd < 0 || fsync(dirFd) != 0) throw std::runtime_error("floor: cannot sync the folder of " + target);
-  close(dirFd);
+  for (const std::string& dir : created ? std::vector<std::string>{folder, path.parent_path().string()}
+                                        : std::vector<std::string>{folder}) {
+    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd < 0 || fsync(dirFd) != 0) throw std::runtime_error("floor: cannot sync the folder " + dir);
+    close(dirFd);
+  }
+  return staged;
+}
+
+// The committed file gets its final name, never over another; the empty staging folder goes.
+void PublishFile(const std::string& staged, const std::string& target) {
+  if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+    throw std::runtime_error("floor: cannot rename " + staged);
+  rmdir(fs::path(staged).parent_path().c_str());
 }
 
 // Files: the project's files of the traced run, one a line, in the order it committed them.
@@ -235,8 +250,13 @@ int RunFloor(const std::string& dbPath, const std::string& traceFile, const std:
       case tsql::TraceEvent::Kind::Begin: floor.Transaction(e.kind); break;
       case tsql::TraceEvent::Kind::Commit:
         ++commits;
-        if (written < files.size()) PublishFile(files[written++], text);
-        floor.Transaction(e.kind);
+        if (written < files.size()) {
+          const std::string staged = StageFile(files[written], text);
+          floor.Transaction(e.kind);
+          PublishFile(staged, files[written++]);
+        } else {
+          floor.Transaction(e.kind);
+        }
         text.clear();
         break;
       case tsql::TraceEvent::Kind::Rollback:

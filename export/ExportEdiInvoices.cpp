@@ -3,6 +3,7 @@
 #include "export/ExportEdiInvoices.h"
 
 #include <climits>
+#include <set>
 
 #include "export/ExportFormats.h"
 #include "export/PomFunk.h"
@@ -17,6 +18,11 @@ const char* const kDispatchQuery =
     "FROM TabDokladyZbozi dz INNER JOIN TabCisOrg co ON dz.CisloOrg = co.CisloOrg\r"
     "                        LEFT OUTER JOIN TabCisOrg_EXT coe ON co.ID = coe.ID\r"
     "                        INNER JOIN #OznaceneDoklady od ON dz.id = od.id";
+
+// Marked documents the dispatch query cannot see: their buyer is no organisation.
+const char* const kWithoutBuyerQuery =
+    "SELECT dz.ParovaciZnak, dz.CisloOrg FROM TabDokladyZbozi dz INNER JOIN #OznaceneDoklady od ON dz.id = od.id\r"
+    "WHERE NOT EXISTS (SELECT 1 FROM TabCisOrg co WHERE co.CisloOrg = dz.CisloOrg)";
 
 // A key as decimal digits of an INT, or an error: keys go into SQL text.
 std::string CheckedKey(const std::string& key) {
@@ -69,9 +75,12 @@ std::vector<std::string> SplitKeyList(const std::string& keys) {
 }
 
 void FillKeyTempTable(const Vodovi& vodovi, const std::string& keys, const std::string& name) {
+  // A key marked twice is one document: it is exported once.
   std::vector<std::string> checked;
+  std::set<std::string> seen;
   if (!TrimText(keys).empty())
-    for (const auto& key : SplitKeyList(keys)) checked.push_back(CheckedKey(key));
+    for (const auto& key : SplitKeyList(keys))
+      if (std::string k = CheckedKey(key); seen.insert(k).second) checked.push_back(k);
   vodovi.RunSQL("IF OBJECT_ID('tempdb.." + name + "')IS NULL CREATE TABLE " + name +
                 "(ID INT NOT NULL) ELSE TRUNCATE TABLE " + name);
   std::string batch;
@@ -119,6 +128,12 @@ void ExportEdiInvoices(const Vodovi& vodovi) {
                                           "Neúspěšné! Neznámý typ exportu na organizaci!"});
       q.Next();
     }
+    // every marked document gets its line, also one that no exporter saw
+    for (HeQuery orphan = vodovi.OpenQuery(kWithoutBuyerQuery); !orphan.AtEnd(); orphan.Next())
+      al->AddRadek(TAkceList::StError, {ValueOrDefault(orphan.FieldValue("ParovaciZnak"), "").asText(),
+                                        "Odběratel dokladu (organizace " +
+                                            ValueOrDefault(orphan.FieldValue("CisloOrg"), "").asText() +
+                                            ") neexistuje, doklad nelze exportovat."});
   } catch (...) {
     TAkceList::setModalAndKill(al, false);
     throw;

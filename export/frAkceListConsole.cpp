@@ -93,7 +93,7 @@ class ConsoleView : public TAkceListView {
     }
   }
   void WaitForClose(TAkceList&) override {
-    if (plgIsHeadless()) return;
+    if (!plgResultListWaits()) return;
     std::fprintf(stderr, "Stiskněte Enter pro zavření výsledku...");
     std::fflush(stderr);
     std::string line;

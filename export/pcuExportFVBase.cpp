@@ -1,6 +1,9 @@
 // The common export frame shared by every EDI invoice exporter.
 #include "export/pcuExportFVBase.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +72,11 @@ void TExportEDI::ActionExportEdi(std::int32_t id) { RunExportFrame(id); }
 
 std::string TExportEDI::CodePage() const { return kDefaultExportCodePage; }
 
+std::string TExportEDI::NotExportedText(int druhPohybuZbo) const {
+  if (druhPohybuZbo == 13 || druhPohybuZbo == 14) return "Doklad se ve formátu odběratele neexportuje.";
+  return "Doklad není vydaná faktura ani dobropis, neexportuje se.";
+}
+
 std::string TExportEDI::SuccessText(const TExportDocument& d) const {
   return "Exportováno jako soubor '" + d.FileName + "'.";
 }
@@ -83,13 +91,32 @@ void TExportEDI::RunExportFrame(std::int32_t id) {
   std::string sql = DocumentQuery(id);
   if (sql.empty()) return;
   HeQuery q = Vodovi.OpenQuery(sql);
+  if (q.AtEnd()) {
+    // A marked document always gets its line, also one the format leaves out.
+    HeQuery doc = Vodovi.OpenQuery("SELECT ParovaciZnak, DruhPohybuZbo FROM TabDokladyZbozi WHERE ID=" +
+                                   std::to_string(id));
+    if (!doc.AtEnd() && al)
+      al->AddRadek(TAkceList::StWarning,
+                   {ValueOrDefault(doc.FieldValue("ParovaciZnak"), "").asText(),
+                    NotExportedText(static_cast<int>(ValueOrDefault(doc.FieldValue("DruhPohybuZbo"), 0).asInt()))});
+    return;
+  }
   while (!q.AtEnd()) {
     TExportDocument d(q);
     try {
       ExportDocumentRow(d);
     } catch (const std::exception& e) {
       AbandonExport(d);
-      ReportDocumentError(d, e.what());
+      std::string message = e.what();
+      if (!d.SettleTried) {
+        try {
+          SettleAfterFailure(d);
+        } catch (const std::exception& settle) {
+          AbandonExport(d);
+          message += " " + std::string(settle.what());
+        }
+      }
+      ReportDocumentError(d, message);
     } catch (...) {
       AbandonExport(d);  // the caller gets the error, the database no open transaction
       throw;
@@ -105,6 +132,7 @@ void TExportEDI::ExportDocumentRow(TExportDocument& d) {
   if (UsesPartyIdCheck()) CheckPartyIds(d);
   ClaimMessageNumber(d);
   TestOnlyKillPoint("claimed");
+  SettleStagedFiles(d);
   if (TExportRun* run = TExportRun::Current()) run->ClearStaleTempFiles(d.dir);
   NextMessageNumber(d);
   BuildExportFileName(d);
@@ -115,10 +143,10 @@ void TExportEDI::ExportDocumentRow(TExportDocument& d) {
   TestOnlyKillPoint("staged");
   StampExported(d);
   TestOnlyKillPoint("stamped");
-  PublishFiles(d);
-  TestOnlyKillPoint("published");
   CommitExport(d);
   TestOnlyKillPoint("committed");
+  PublishFiles(d);
+  TestOnlyKillPoint("published");
   ReportDocument(d);
 }
 
@@ -145,7 +173,7 @@ void TExportEDI::CheckPartyIds(TExportDocument& d) {
   if (ValueOrDefault(d.q.FieldValue("DodIBAN"), "").asText().empty()) throw EPlgError(MissingIbanMessage());
 }
 
-void TExportEDI::ClaimMessageNumber(TExportDocument& d) {
+HeQuery TExportEDI::LockCounter(TExportDocument& d) {
   char select[160];
   std::snprintf(select, sizeof select, "SELECT @IDOrg=%lld, @IDDoklad=%lld ",
                 static_cast<long long>(d.q.FieldValue("OdbId").asInt()),
@@ -162,14 +190,71 @@ void TExportEDI::ClaimMessageNumber(TExportDocument& d) {
   d.InTransaction = true;  // from here on a failure rolls back, whatever the batch got to
   HeQuery claim = Vodovi.OpenQuery(batch);
   if (claim.AtEnd()) throw EPlgError("Číslo zprávy odběratele nelze načíst.");
+  d.StoredNumMsg = ValueOrDefault(claim.FieldValue("NumMsg"), 0).asInt();
+  return claim;
+}
+
+void TExportEDI::ClaimMessageNumber(TExportDocument& d) {
+  HeQuery claim = LockCounter(d);
   // Asked (or not) on the row as first read: exported by someone else since then,
   // it is not sent again under a new number.
   if (!SameValue(claim.FieldValue("_DatumExpEDI"), d.q.FieldValue("_DatumExpEDI")))
     throw EPlgError("Doklad byl již exportován.");
-  d.StoredNumMsg = ValueOrDefault(claim.FieldValue("NumMsg"), 0).asInt();
+}
+
+namespace {
+
+// The number claimed after `stored`: 99999 is followed by 1.
+long long FollowingNumber(long long stored) { return stored + 1 > 99999 ? 1 : stored + 1; }
+
+}  // namespace
+
+void TExportEDI::SettleStagedFiles(TExportDocument& d) {
+  d.SettleTried = true;  // failing here, the document's error says why; no second try after it
+  const long long idOrg = d.q.FieldValue("OdbId").asInt();
+  for (const TStagedExport& s : ListStagedExports(d.dir, idOrg)) {
+    // The counter read under the lock tells: nobody claims past a staged file,
+    // so it stands at the file's number after that export's commit, and one
+    // before it when the commit never came.
+    const bool counterAtFile = d.StoredNumMsg == s.numMsg;
+    const bool counterBefore = FollowingNumber(d.StoredNumMsg) == s.numMsg;
+    bool stamped = false;
+    if (counterAtFile) {
+      HeQuery stamp = Vodovi.OpenQuery("SELECT _DatumExpEDI FROM TabDokladyZbozi_Ext WHERE ID=" +
+                                       std::to_string(s.idDoklad));
+      stamped = !stamp.AtEnd() && !IsNullOrEmpty(stamp.FieldValue("_DatumExpEDI"));
+    }
+    if (counterAtFile && stamped) {
+      PublishStagedExport(s);
+    } else if (counterBefore) {
+      if (::unlink(s.stagedPath.c_str()) != 0 && errno != ENOENT)
+        throw EPlgError("Soubor nedokončeného exportu nelze odstranit: " + s.stagedPath);
+    } else {
+      throw EPlgError("Soubor " + s.stagedPath + " zůstal z přerušeného exportu a číslo zprávy odběratele (" +
+                      std::to_string(d.StoredNumMsg) +
+                      ") neukazuje, zda byl zaznamenán. Odběratel se neexportuje, dokud soubor někdo neposoudí: "
+                      "přejmenovat na " + s.finalPath + ", nebo odstranit.");
+    }
+    RemoveEmptyStagingDirectory(s.stagedPath);
+  }
+}
+
+void TExportEDI::SettleAfterFailure(TExportDocument& d) {
+  std::string dir = TrimText(ValueOrDefault(d.q.FieldValue("Directory"), "").asText());
+  if (dir.empty()) return;
+  dir = IncludeTrailingPathDelimiter(dir);
+  if (!DirectoryExists(dir) || ListStagedExports(dir, d.q.FieldValue("OdbId").asInt()).empty()) return;
+  d.dir = dir;
+  LockCounter(d);
+  SettleStagedFiles(d);
+  Vodovi.RunSQL("COMMIT TRAN");
+  d.InTransaction = false;
 }
 
 void TExportEDI::NextMessageNumber(TExportDocument& d) {
+  if (d.StoredNumMsg < 0 || d.StoredNumMsg > 99999)
+    throw EPlgError("Číslo zprávy odběratele (Edi FV NumMsg) je " + std::to_string(d.StoredNumMsg) +
+                    ", platné je 0 až 99999.");
   long long n = d.StoredNumMsg + 1;
   if (n > 99999) n = 1;
   d.NumMsg = static_cast<int>(n);
@@ -184,6 +269,9 @@ void TExportEDI::BuildExportFileName(TExportDocument& d) {
   CheckFileNamePart(prefix, "prefix souboru");
   CheckFileNamePart(d.Pz, "číslo dokladu");
   CheckFileNamePart(ext, "přípona souboru");
+  // a run takes files with the temporary files' marker for leftovers and removes them
+  if (prefix.rfind(kTempFilePrefix, 0) == 0)
+    throw EPlgError("Název souboru nelze sestavit, prefix souboru začíná jako dočasné soubory exportu: " + prefix);
   std::string name = prefix + std::to_string(d.q.FieldValue("OdbIdentifikator").asInt()) + "_" +
                      PadLeft(std::to_string(d.NumMsg), 5, '0') + "_" + d.Pz + "." +
                      (ext.empty() ? std::string("GlobInvoice") : ext);
@@ -218,17 +306,18 @@ void TExportEDI::WriteExportFile(TExportDocument& d) {
 }
 
 void TExportEDI::StageFile(TExportDocument& d, const std::string& path, const std::string& bytes) {
-  d.Files.push_back(TStagedFile::Write(path, bytes));
-}
-
-void TExportEDI::PublishFiles(TExportDocument& d) {
-  for (auto& file : d.Files) file.Publish();
+  d.Files.push_back(TExportFile::Stage(d.dir, d.q.FieldValue("OdbId").asInt(), d.NumMsg,
+                                       d.q.FieldValue("IDDoklad").asInt(), path, bytes));
 }
 
 void TExportEDI::CommitExport(TExportDocument& d) {
   Vodovi.RunSQL("COMMIT TRAN");
   d.InTransaction = false;
-  for (auto& file : d.Files) file.Release();
+  for (auto& file : d.Files) file.Keep();
+}
+
+void TExportEDI::PublishFiles(TExportDocument& d) {
+  for (auto& file : d.Files) file.Publish();
   d.Files.clear();
 }
 
@@ -242,9 +331,11 @@ void TExportEDI::AbandonExport(TExportDocument& d) {
     }
   }
   for (auto& file : d.Files) {
-    const bool published = file.Published();
-    const std::string path = file.Path();
-    if (!file.Discard() && published) d.FileLeft = path;
+    if (file.Kept() && !file.Published()) {
+      d.FileLeft = file.StagedPath();  // recorded: the next run of the buyer publishes it
+      d.FileLeftRecorded = true;
+    } else if (!file.Discard())
+      d.FileLeft = file.StagedPath();
   }
   d.Files.clear();
 }
@@ -270,6 +361,8 @@ void TExportEDI::ReportDocument(TExportDocument& d) {
 
 void TExportEDI::ReportDocumentError(TExportDocument& d, const std::string& message) {
   std::string text = message;
+  if (d.FileLeftRecorded)
+    text += " Export je zaznamenán, soubor čeká na svůj název; další export odběratele ho dokončí.";
   if (!d.FileLeft.empty()) text += " Soubor:" + d.FileLeft;
   text += ErrorSuffix(d);
   if (al) al->AddRadek(TAkceList::StError, {d.Pz, text});

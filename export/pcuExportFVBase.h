@@ -1,8 +1,9 @@
 // Base classes of every EDI invoice exporter and the common export frame: one
 // document by ID, re-export question, directory and party checks, message
 // counter, file name, writing, stamping the document, one result line.
-// Claiming the number, stamping and making the file final are one database
-// transaction per document: file and database agree after any failure.
+// Claiming the number and stamping are one database transaction per document;
+// its file is staged before the commit and gets its final name after it, and
+// whoever claims the buyer's next number first settles what a killed run left.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "export/ExportStaging.h"
 #include "export/PomFunk.h"
 #include "export/PomFunkPlg.h"
 #include "export/frAkceList.h"
@@ -48,8 +50,10 @@ struct TExportDocument {
   std::string FileName;            // full file name (F6; empty before)
   long long StoredNumMsg = 0;      // the buyer's counter as read under its lock
   bool InTransaction = false;      // the document's transaction is open
-  std::vector<TStagedFile> Files;  // files written for the document, final once committed
+  bool SettleTried = false;        // the buyer's staged files were taken up under its lock
+  std::vector<TExportFile> Files;  // files staged for the document, published after the commit
   std::string FileLeft;            // a file that a failure could not take back
+  bool FileLeftRecorded = false;   // FileLeft is committed and waits to be published
   DateTime DatumAkt;               // the database's current time (F6)
   bool OdstranitCRLF = false;      // F7
   bool PridatPozKNazvuZbozi = false;  // F7, for formats that read it
@@ -100,6 +104,9 @@ class TExportEDI {
   virtual std::string SuccessText(const TExportDocument& d) const;
   // F11: text appended after the message and " Soubor:<file>".
   virtual std::string ErrorSuffix(const TExportDocument& /*d*/) const { return {}; }
+  // Why a document that the format's query does not select is not exported
+  // (DruhPohybuZbo: 13 invoice, 14 credit note); it is reported as a warning.
+  virtual std::string NotExportedText(int druhPohybuZbo) const;
 
   // --- the frame ----------------------------------------------------------------
   // F1 with F2-F10 per row inside F11.
@@ -113,19 +120,33 @@ class TExportEDI {
   // document's stamp and reads both again: another exporter may have moved
   // them since the row was read. A document stamped meanwhile is not sent again.
   void ClaimMessageNumber(TExportDocument& d);
-  void NextMessageNumber(TExportDocument& d);       // F5
+  // Opens the transaction and reads the buyer's counter under its lock; the
+  // row also holds the document's stamp as locked.
+  HeQuery LockCounter(TExportDocument& d);
+  // Under the buyer's lock: publishes the staged files whose export the
+  // database recorded, removes those it did not; a file that cannot be told
+  // apart fails the document, so that no number is claimed past it.
+  void SettleStagedFiles(TExportDocument& d);
+  // After a document failed before its claim: settles the buyer's staged
+  // files all the same, in a transaction of their own, when there are any.
+  void SettleAfterFailure(TExportDocument& d);
+  // F5; a stored counter outside 0-99999 fails the document.
+  void NextMessageNumber(TExportDocument& d);
   void BuildExportFileName(TExportDocument& d);     // F6
   void ReadOutputFlags(TExportDocument& d);         // F7
   void WriteExportFile(TExportDocument& d);         // F8
   void StampExported(TExportDocument& d);           // F9
-  // Gives the staged files their final names, then commits the transaction.
-  void PublishFiles(TExportDocument& d);
+  // Commits the transaction; the staged files are the database's from then on.
   void CommitExport(TExportDocument& d);
-  // After a failure: rolls the transaction back and removes what was written.
+  // Gives the committed files their final names.
+  void PublishFiles(TExportDocument& d);
+  // After a failure: rolls the transaction back and removes what it had staged;
+  // a committed file stays staged for the next run to publish.
   void AbandonExport(TExportDocument& d);
   void ReportDocument(TExportDocument& d);          // F10
-  // Writes one file of the document under a temporary name; it gets its final
-  // name when the database records the export.
+  // Writes one file of the document into the buyer's staging folder; it gets
+  // its final name once the database has recorded the export. An existing
+  // final name fails the document: an export file is never replaced.
   void StageFile(TExportDocument& d, const std::string& path, const std::string& bytes);
   // F11: the error line of a failed row; a file is named only when one is left.
   void ReportDocumentError(TExportDocument& d, const std::string& message);

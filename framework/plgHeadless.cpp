@@ -21,6 +21,17 @@ bool plgIsHeadless() {
   return !isatty(STDIN_FILENO);
 }
 
+bool plgResultListWaits() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && std::string(v) == "1";
+  };
+  if (set("VODOVI_NO_WAIT") || !set("VODOVI_ASKED_ON_TERMINAL")) return false;
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+void plgNoteAskedOnTerminal() { setenv("VODOVI_ASKED_ON_TERMINAL", "1", 1); }
+
 plgKonzole plgKonzoleRozsah() {
   const char* v = std::getenv("VODOVI_CONSOLE_VERBOSITY");
   const std::string value = v ? v : "";

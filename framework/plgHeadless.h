@@ -11,6 +11,14 @@ std::optional<std::string> plgHeadlessAnswer(const std::string& key);
 // True when no user can be asked: no terminal on standard input or VODOVI_HEADLESS=1.
 bool plgIsHeadless();
 
+// True when a result list should wait for Enter before it closes: standard
+// input and output are both terminals, the host asked something on the
+// terminal during the run (VODOVI_ASKED_ON_TERMINAL=1), and the run was not
+// started with VODOVI_NO_WAIT=1. Otherwise nobody is looking, or the output
+// goes elsewhere and a pause would only look like a hang.
+bool plgResultListWaits();
+// Notes that the run has asked someone on the terminal (for plgResultListWaits).
+void plgNoteAskedOnTerminal();
 // How much the console views print, as the host asks with
 // VODOVI_CONSOLE_VERBOSITY: quiet (errors and the outcome), normal (the steps,
 // not the SQL they run) or verbose; everything when the host says nothing.

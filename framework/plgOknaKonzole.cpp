@@ -16,6 +16,7 @@ namespace {
 // without echo for a password. Nothing when no one can type.
 std::optional<std::string> Zeptej(const std::string& vyzva, bool skryte) {
   if (plgIsHeadless()) return std::nullopt;
+  plgNoteAskedOnTerminal();
   std::cerr << vyzva << ' ' << std::flush;
   termios puvodni{};
   const bool ztlumit = skryte && tcgetattr(STDIN_FILENO, &puvodni) == 0;

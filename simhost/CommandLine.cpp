@@ -33,7 +33,8 @@ const std::vector<CommandSpec> kCommands = {
      "DB --browse N --action GUID|NAME [--current ID] [--marked ID,ID,...]\n"
      "     [--save-log FILE] [--save-states all|ok|errwarn|err] [--attachment PATH]",
      N_("Runs an external action of a browse as the user would start it on the current and\n"
-        "marked rows. NAME: the action's GUID, its system or handler name (ActionExportEdiFak,\n"
+        "marked rows (without --current the first marked key is current; one of them is needed).\n"
+        "NAME: the action's GUID, its system or handler name (ActionExportEdiFak,\n"
         "ExportEdiInvoices) or its caption in TabExtKom (\"Export faktury EDI\").")},
     {"journal", "DB [--format table|tsv|csv|json]", N_("Lists the host's journal (TabZurnal).")},
     {"org", "DB [CISLO] [--set NAME=VALUE ...] [--format table|tsv|csv|json]",
@@ -77,8 +78,12 @@ const std::vector<OptionSpec> kOptions = {
     {"--plugin", "PATH", kRunsPlugin, N_("plug-in module (default: its registration record)"), true},
     {"--now", "YYYY-MM-DDTHH:MM[:SS]", kHostSession, N_("the host's clock (GETDATE())"), true},
     {"--user", "NAME", kHostSession, N_("the login (SUSER_SNAME())"), true},
-    {"--yes", nullptr, kRunsPlugin, N_("answer yes to every host question without a scripted answer"), true},
-    {"--no", nullptr, kRunsPlugin, N_("answer no to every host question without a scripted answer"), true},
+    {"--yes", nullptr, kRunsPlugin,
+     N_("answer yes to every host question without a scripted answer, except a re-export's"), true},
+    {"--no", nullptr, kRunsPlugin,
+     N_("answer no to every host question without a scripted answer, except a re-export's"), true},
+    {"--resend", nullptr, {"action"}, N_("answer yes to \"Export byl již proveden. Exportovat doklad?\" (send again)")},
+    {"--no-wait", nullptr, {"action", "plugin"}, N_("never wait for Enter after the result list")},
     {"--answer", "KEY=VALUE", kRunsPlugin,
      N_("scripted answer: KEY askN (the N-th question), a prefix of the question text,\n"
         "pickN or pick (the row of a pick from a code list by its shown value, storno for none),\n"
@@ -412,6 +417,8 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
     } else if (name == "--user") inv.user = v;
     else if (name == "--yes") inv.answerAll = true;
     else if (name == "--no") inv.answerAll = false;
+    else if (name == "--resend") inv.resend = true;
+    else if (name == "--no-wait") inv.noWait = true;
     else if (name == "--answer") {
       try {
         for (auto& x : ParseAnswerOption(v)) inv.answers.push_back(x);
@@ -440,6 +447,9 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
   if (cmd == "action") {
     if (inv.browse == 0) throw UsageError(Tr("action needs --browse N"), cmd);
     if (inv.action.empty()) throw UsageError(Tr("action needs --action GUID|NAME"), cmd);
+    // A browse always has a current row: the first marked one when none is named.
+    if (!inv.currentKey && inv.markedKeys.empty())
+      throw UsageError(Tr("action needs --current ID or --marked ID,..."), cmd);
   }
   if (cmd == "org" && !inv.settings.empty() && !inv.organisation)
     throw UsageError(Tr("--set needs the organisation's number (vodovi-sim org DB CISLO --set NAME=VALUE)"), cmd);

@@ -52,6 +52,8 @@ struct Invocation {
   std::optional<std::string> saveLog;
   std::optional<std::string> saveStates;
   std::optional<std::string> attachment;
+  bool resend = false;  // --resend: a re-export question is answered yes
+  bool noWait = false;  // --no-wait: the result list never waits for Enter
   // org
   std::optional<std::int32_t> organisation;                    // CisloOrg
   std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order

@@ -105,6 +105,20 @@ std::optional<std::string> HostAnswers::findPick(int pickNumber) const {
   return std::nullopt;
 }
 
+bool HostAnswers::IsResendQuestion(const std::string& question) {
+  static const std::string kResend = "Export byl již proveden.";
+  return withoutEmphasis(question).compare(0, kResend.size(), kResend) == 0;
+}
+
+std::optional<HostAnswers::Blanket> HostAnswers::blanket(const std::string& question) const {
+  if (IsResendQuestion(question)) {
+    if (resend_) return Blanket{true, "--resend"};
+    return std::nullopt;
+  }
+  if (answerAll_) return Blanket{*answerAll_, *answerAll_ ? "--yes" : "--no"};
+  return std::nullopt;
+}
+
 bool IsCancelledPick(const std::string& value) {
   const std::string v = lowerAscii(value);
   return v.empty() || v == "storno" || v == "cancel" || v == "no" || v == "ne" || v == "n";

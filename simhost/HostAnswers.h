@@ -35,12 +35,23 @@ std::string AnswerEnvironmentName(const std::string& key);
 //     AskYesNo and AskYesNoCancel together), else
 //  2. the longest key that is a prefix of the question text (emphasis marks
 //     removed), else
-//  3. --yes / --no, when given.
+//  3. --resend for the re-export question, --yes / --no for every other one.
+// The re-export question sends a document again: --yes and --no never answer it.
 class HostAnswers {
  public:
   void add(const ScriptedAnswer& answer) { answers_.push_back(answer); }
   void setAnswerAll(std::optional<bool> yes) { answerAll_ = yes; }
   std::optional<bool> answerAll() const { return answerAll_; }
+  void setResend(bool resend) { resend_ = resend; }
+
+  struct Blanket {
+    bool yes;
+    const char* source;  // "--yes", "--no", "--resend"
+  };
+  // The answer of --yes, --no or --resend to this question, if they give one.
+  std::optional<Blanket> blanket(const std::string& question) const;
+  // The question whether to export again a document that was exported already.
+  static bool IsResendQuestion(const std::string& question);
   const std::vector<ScriptedAnswer>& all() const { return answers_; }
 
   // The scripted value for the questionNumber-th question with this text.
@@ -53,6 +64,7 @@ class HostAnswers {
  private:
   std::vector<ScriptedAnswer> answers_;
   std::optional<bool> answerAll_;
+  bool resend_ = false;
 };
 
 }  // namespace simhost

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "simhost/CommandLine.h"
+#include "simhost/ExportSettingRules.h"
 #include "simhost/ResultTable.h"
 #include "simhost/SqlText.h"
 
@@ -234,8 +235,9 @@ tsql::ResultSet AttributeTable(const std::vector<OrgAttribute>& attributes, bool
   return r;
 }
 
-void SetOrganisationAttributes(tsql::Database& session, std::int32_t cisloOrg,
-                               const std::vector<std::pair<std::string, std::string>>& settings) {
+std::vector<std::string> SetOrganisationAttributes(tsql::Database& session, std::int32_t cisloOrg,
+                                                   const std::vector<std::pair<std::string, std::string>>& settings) {
+  std::vector<std::string> warnings;
   const Organisation org = findOrganisation(session, cisloOrg);
   const std::vector<OrgAttribute> attributes = OrganisationAttributes(session, cisloOrg);
   std::vector<std::string> names;
@@ -264,7 +266,12 @@ void SetOrganisationAttributes(tsql::Database& session, std::int32_t cisloOrg,
     const bool isNull = value.empty() || upper(value) == "NULL";
     const std::string columnType = session.ColumnType(kExtTable, a.name);
     std::string literal = "NULL";
-    if (!isNull) literal = literalOf(a, columnType, value);
+    if (!isNull) {
+      literal = literalOf(a, columnType, value);
+      const SettingVerdict verdict = CheckExportSetting(a.name, value);
+      if (verdict.refused) throw std::runtime_error(*verdict.refused);
+      if (verdict.warning) warnings.push_back(*verdict.warning);
+    }
     if (!a.valueList.empty() && !a.valueListIsScript) {
       const std::string t = lower(columnType.substr(0, columnType.find('(')));
       const bool listed = std::any_of(a.valueList.begin(), a.valueList.end(), [&](const auto& entry) {
@@ -285,7 +292,7 @@ void SetOrganisationAttributes(tsql::Database& session, std::int32_t cisloOrg,
     else
       assignments.emplace_back(a.name, literal);
   }
-  if (assignments.empty()) return;
+  if (assignments.empty()) return warnings;
 
   const std::string id = std::to_string(org.id);
   std::string set, columns = "ID", values = id;
@@ -303,6 +310,7 @@ void SetOrganisationAttributes(tsql::Database& session, std::int32_t cisloOrg,
     session.Execute("IF @@TRANCOUNT > 0 ROLLBACK");
     throw std::runtime_error(r.errors.front().message);
   }
+  return warnings;
 }
 
 }  // namespace simhost

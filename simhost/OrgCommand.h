@@ -42,8 +42,10 @@ tsql::ResultSet AttributeTable(const std::vector<OrgAttribute>& attributes, bool
 // Checks every NAME=VALUE against the attribute's type, value list and
 // editability, then writes them all in one transaction (creating the
 // organisation's _EXT row when it has none). Throws std::runtime_error with
-// the reason when one value is refused; nothing is written then.
-void SetOrganisationAttributes(tsql::Database& session, std::int32_t cisloOrg,
-                               const std::vector<std::pair<std::string, std::string>>& settings);
+// the reason when one value is refused; nothing is written then. The export's
+// settings are also checked for what the export needs (ExportSettingRules.h);
+// returns the warnings of values stored all the same.
+std::vector<std::string> SetOrganisationAttributes(tsql::Database& session, std::int32_t cisloOrg,
+                                                   const std::vector<std::pair<std::string, std::string>>& settings);
 
 }  // namespace simhost

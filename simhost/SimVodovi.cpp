@@ -2,6 +2,7 @@
 #include "simhost/SimVodovi.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <istream>
 #include <ostream>
@@ -265,9 +266,9 @@ SimVodovi::Reply SimVodovi::ask(const std::string& question, Reply defaultReply,
       fail(E_INVALIDARG, "Odpověď '" + *scripted + "' na dotaz " + std::to_string(number) + " není ano/ne.");
       return Reply::Invalid;
     }
-  } else if (auto all = settings_.answers.answerAll()) {
-    reply = *all ? Reply::Yes : Reply::No;
-    source = *all ? "--yes" : "--no";
+  } else if (auto blanket = settings_.answers.blanket(question)) {
+    reply = blanket->yes ? Reply::Yes : Reply::No;
+    source = blanket->source;
   } else if (console_.dialogs) {
     using A = HostDialogs::Answer;
     const A given = defaultReply == Reply::Yes ? A::Yes : defaultReply == Reply::No ? A::No : A::Cancel;
@@ -275,6 +276,7 @@ SimVodovi::Reply SimVodovi::ask(const std::string& question, Reply defaultReply,
     reply = answer == A::Yes ? Reply::Yes : answer == A::No ? Reply::No : Reply::Cancel;
     source = "okno";
   } else if (console_.interactive) {
+    setenv(kAskedOnTerminalVariable, "1", 1);  // the result list then waits until it has been read
     console_.out << (withCancel ? " [a/n/s, výchozí " : " [a/n, výchozí ") << toText(defaultReply) << "] ";
     console_.out.flush();
     std::string line;
@@ -296,9 +298,13 @@ SimVodovi::Reply SimVodovi::ask(const std::string& question, Reply defaultReply,
     // installing), and the run's exit status tells the caller.
     reply = withCancel ? Reply::Cancel : Reply::No;
     ++settings_.safeDefaultAnswers;
-    console_.out << " -> " << toText(reply) << " (bez odpovědi)\n"
-                 << "  Nápověda: odpovězte --answer \"" << RenderHostText(FirstLineOf(question), false)
-                 << "=yes\" (nebo =no) či --answer ask" << number << "=yes, všem dotazům --yes nebo --no.\n";
+    console_.out << " -> " << toText(reply) << " (bez odpovědi)\n";
+    if (HostAnswers::IsResendQuestion(question))
+      console_.out << "  Nápověda: znovu odeslat doklad: --resend (nebo --answer \"Export byl již proveden.=yes\" či"
+                   << " --answer ask" << number << "=yes); --yes ani --no na tento dotaz neodpovídají.\n";
+    else
+      console_.out << "  Nápověda: odpovězte --answer \"" << RenderHostText(FirstLineOf(question), false)
+                   << "=yes\" (nebo =no) či --answer ask" << number << "=yes, všem dotazům --yes nebo --no.\n";
     console_.out.flush();
     return reply;
   }

@@ -13,6 +13,10 @@
 
 namespace simhost {
 
+// Set to "1" in the environment when the host has asked a question on the
+// terminal: the plug-in's result list then waits until it has been read.
+inline constexpr const char* kAskedOnTerminalVariable = "VODOVI_ASKED_ON_TERMINAL";
+
 class SimVodovi final : public IVodovi {
  public:
   // A new host object with reference count 1. The session, settings and

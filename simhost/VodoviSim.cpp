@@ -39,6 +39,7 @@
 #include "simhost/PluginLoader.h"
 #include "simhost/PluginSession.h"
 #include "simhost/ResultTable.h"
+#include "simhost/SimVodovi.h"
 #include "simhost/schema/HostSchema.h"
 
 namespace fs = std::filesystem;
@@ -226,7 +227,9 @@ int runOrg(const Invocation& inv, ProgramStreams& io) {
     PrintResultAs(ListOrganisations(*session), inv.format, io.out);
     return 0;
   }
-  if (!inv.settings.empty()) SetOrganisationAttributes(*session, *inv.organisation, inv.settings);
+  if (!inv.settings.empty())
+    for (const std::string& warning : SetOrganisationAttributes(*session, *inv.organisation, inv.settings))
+      io.err << warning << '\n';
   const auto attributes = OrganisationAttributes(*session, *inv.organisation);
   PrintResultAs(AttributeTable(attributes, inv.format == "table"), inv.format, io.out);
   return 0;
@@ -263,6 +266,7 @@ HostSettings settingsOf(const Invocation& inv) {
   s.quiet = inv.verbosity == Verbosity::Quiet;
   for (const auto& a : inv.answers) s.answers.add(a);
   s.answers.setAnswerAll(inv.answerAll);
+  s.answers.setResend(inv.resend);
   return s;
 }
 
@@ -392,7 +396,10 @@ int runAction(const Invocation& inv, ProgramStreams& io) {
   takeServerVersion(inv, *session, settings);
   settings.browseNumber = inv.browse;
   settings.externalActionId = action.id;
-  if (inv.currentKey) settings.currentRecordKey = Variant(*inv.currentKey);
+  if (inv.currentKey)
+    settings.currentRecordKey = Variant(*inv.currentKey);
+  else  // marked rows only: the first of them is the current one, as in a browse
+    settings.currentRecordKey = Variant(static_cast<std::int64_t>(std::stoll(inv.markedKeys.substr(0, inv.markedKeys.find(',')))));
   settings.markedRecordKeys = inv.markedKeys;
   return runPlugin(inv, io, *session, settings);
 }
@@ -556,6 +563,8 @@ PluginEnvironment::PluginEnvironment(const Invocation& inv, const ProgramStreams
   if (inv.attachment) set("VODOVI_ANSWER_ATTACHMENT", *inv.attachment);
   if (inv.xx) set("VODOVI_HOST_XX", "1");
   if (!io.inIsTerminal) set("VODOVI_HEADLESS", "1");
+  if (inv.noWait) set("VODOVI_NO_WAIT", "1");
+  set(kAskedOnTerminalVariable, "");  // the host sets it when it asks someone on the terminal
   set("VODOVI_CONSOLE_VERBOSITY", inv.verbosity == Verbosity::Quiet     ? "quiet"
                                   : inv.verbosity == Verbosity::Verbose ? "verbose"
                                                                         : "normal");

@@ -22,6 +22,10 @@ class TExportFVInvoiceD96 : public TexportEDIEdifact {
   std::string CodePage() const override { return "ASCII"; }
   void WriteMessage(TExportDocument& d) override;
   std::string SuccessText(const TExportDocument& d) const override;
+  std::string NotExportedText(int druhPohybuZbo) const override {
+    if (druhPohybuZbo == 14) return "Dobropis se ve formátu INVOIC D96A neexportuje.";
+    return TexportEDIEdifact::NotExportedText(druhPohybuZbo);
+  }
 
  private:
   std::string ItemQuery(const TExportDocument& d) const;

@@ -217,6 +217,11 @@ class Tour {
 
   void shoot(QWidget* w, const char* name) {
     QApplication::processEvents();
+    grabInto(w, name);
+  }
+
+  // The widget as it is drawn now, without processing events first.
+  void grabInto(QWidget* w, const char* name) {
     const QString file = dir_ + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     if (w->grab().save(file))
       result_.files << file;
@@ -239,6 +244,18 @@ class Tour {
     // Without an interrupt flag the button reads "OK" from the start; it is
     // enabled when the run has ended.
     const bool finished = ok && ok->isEnabled() && ok->text() == QLatin1String("OK");
+    if (!finished && !shotDuring_ && list && list->model() && !watchingRows_) {
+      // The window takes its events only now and then while the run goes on (a short run
+      // may end between two): the picture of the run is taken when its third row arrives.
+      watchingRows_ = true;
+      QPointer<QWidget> window(results);
+      QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, results, [this, window, list] {
+        if (shotDuring_ || !window || list->model()->rowCount() < 3) return;
+        shotDuring_ = true;
+        list->doItemsLayout();
+        grabInto(window, "05-vysledky-behem-exportu");
+      });
+    }
     if (!finished && !shotDuring_ && list && list->model() && list->model()->rowCount() >= 3) {
       shotDuring_ = true;
       shoot(results, "05-vysledky-behem-exportu");
@@ -360,6 +377,7 @@ class Tour {
   bool commandActive_ = false;
   bool sawResultWindow_ = false;
   bool shotDuring_ = false;
+  bool watchingRows_ = false;  // the result list's rows are watched for the picture of the run
   bool shotAfter_ = false;
   bool savedDialogClosed_ = false;
   bool installStarted_ = false;

@@ -180,7 +180,9 @@ bool OrganizationPage::Save() {
     if (v != loaded_[i]) settings.emplace_back(attributes_[i].name, v);
   }
   try {
-    SetOrganisationAttributes(session_, *shown_, settings);
+    // stored all the same (a folder on a share not mounted yet): the user should know
+    for (const std::string& warning : SetOrganisationAttributes(session_, *shown_, settings))
+      QMessageBox::information(this, QStringLiteral("Vodovi - Upozornění"), q(warning));
   } catch (const std::exception& e) {
     QMessageBox::warning(this, QStringLiteral("Vodovi - Upozornění"), q(e.what()));
     return false;

@@ -121,7 +121,7 @@ const std::vector<std::string> kD96Invoice = {
 
 }  // namespace
 
-TEST_F(EdifactOnHost, InvoiceD96ExportsTheInvoiceAndNothingForTheCreditNote) {
+TEST_F(EdifactOnHost, InvoiceD96ExportsTheInvoiceAndWarnsOfTheCreditNote) {
   Sql(kD96Data);
 
   const SimRun run = Export({"DB2600009", "FE2600124"});
@@ -132,10 +132,11 @@ TEST_F(EdifactOnHost, InvoiceD96ExportsTheInvoiceAndNothingForTheCreditNote) {
   EXPECT_EQ(bytes, Lines(kD96Invoice));
   EXPECT_TRUE(EdifactValid(bytes));
 
-  // One result line, for the invoice only.
+  // The invoice is exported; the credit note gets a warning that says why not, and counts.
   EXPECT_NE(run.out.find("OK\tFE2600124\tExportováno\n"), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("DB2600009"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("OK 1  WARN 0  ERR 0"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("WARN\tDB2600009\tDobropis se ve formátu INVOIC D96A neexportuje.\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("OK 1  WARN 1  ERR 0"), std::string::npos) << run.out;
   EXPECT_EQ(Value("SELECT e._EDIFV_NumMsg FROM TabCisOrg_EXT e INNER JOIN TabCisOrg o ON o.ID=e.ID WHERE o.CisloOrg=201"), "1");
   EXPECT_EQ(Value("SELECT d.ParovaciZnak + N' ' + CONVERT(VARCHAR(19), e._DatumExpEDI, 120) FROM TabDokladyZbozi d "
                   "INNER JOIN TabDokladyZbozi_EXT e ON e.ID=d.ID WHERE e._DatumExpEDI IS NOT NULL"),

@@ -199,6 +199,20 @@ TEST_F(GuiExport, OrganisationPageStoresTheBuyersSettingsOrNothing) {
   EXPECT_FALSE(page.Save());
   EXPECT_FALSE(message.isEmpty());
   EXPECT_EQ(stored("_formatExportInvoice"), "3");
+
+  // A folder that is not there yet is stored, and the window says so.
+  const std::string missing = "/nonexistent/share/edi";
+  qobject_cast<QLineEdit*>(page.Editor("_EDIFV_NumMsg"))->setText(QString());
+  qobject_cast<QLineEdit*>(page.Editor("_EDIFV_DirectoryMsg"))->setText(QString::fromStdString(missing));
+  QString warning;
+  WhenModal([&](QWidget* m) {
+    warning = qobject_cast<QMessageBox*>(m)->text();
+    m->close();
+  });
+  EXPECT_TRUE(page.Save());
+  EXPECT_EQ(warning.toStdString(),
+            "Upozornění: složka " + missing + " zatím neexistuje; export do ní zapíše, až bude připravena.");
+  EXPECT_EQ(stored("_EDIFV_DirectoryMsg"), missing);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // One export run over documents of all three VDA buyers: each goes to its own exporter,
-// folder and counter, and a delivery note among the marked rows is passed over silently.
+// folder and counter, and a delivery note among the marked rows gets a warning.
 #include <string>
 
 #include "VdaHostFixture.h"
@@ -8,7 +8,7 @@ namespace {
 
 class VdaOneRun : public VdaHostTest {};
 
-TEST_F(VdaOneRun, EveryBuyerGetsItsFormatAndTheDeliveryNoteNothing) {
+TEST_F(VdaOneRun, EveryBuyerGetsItsFormatAndTheDeliveryNoteAWarning) {
   const SimRun r = Export({"FV2600123", "DL2600077", "FV2600124", "FV2600125"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
@@ -18,11 +18,12 @@ TEST_F(VdaOneRun, EveryBuyerGetsItsFormatAndTheDeliveryNoteNothing) {
   EXPECT_EQ(FileBytes("vda4906", "301_00001_FV2600123.vda").substr(0, 5), "81102");
   EXPECT_EQ(FileBytes("vda4938", "302_00042_FV2600124.edi").substr(0, 11), "UNA:+.? '\r\n");
 
-  // Three result lines, none for the delivery note.
+  // Three exported, and the delivery note marked among them is not passed over in silence.
   EXPECT_NE(r.out.find("FV2600123"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("FV2600124"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("FV2600125"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("DL2600077"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Wr  DL2600077  Doklad není vydaná faktura ani dobropis, neexportuje se."), std::string::npos)
+      << r.out;
   EXPECT_EQ(r.out.find("Neúspěšné"), std::string::npos) << r.out;
 
   EXPECT_EQ(Ids("SELECT CAST(o.CisloOrg AS varchar(10)) + ':' + CAST(e._EdiFV_NumMsg AS varchar(10)) FROM TabCisOrg o "

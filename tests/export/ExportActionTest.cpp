@@ -43,6 +43,9 @@ class ExportAction : public ::testing::Test {
   }
   void dispatch(std::vector<std::vector<Variant>> rows) {
     host->answer(ScriptedVodovi::exactly(kDispatch), {{"ID", "_formatExportInvoice", "ParovaciZnak"}, rows});
+    // every marked document has its buyer here
+    host->answer(ScriptedVodovi::containing("WHERE NOT EXISTS (SELECT 1 FROM TabCisOrg co WHERE co.CisloOrg = dz.CisloOrg)"),
+                 {{"ParovaciZnak", "CisloOrg"}, {}});
   }
   void run() { ExportEdiInvoices(Vodovi(host.get())); }
 

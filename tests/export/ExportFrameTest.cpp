@@ -161,6 +161,10 @@ TEST_F(ExportFrame, ChecksFailTheDocumentWithTheirMessage) {
       {{{"ParovaciZnak", "../FV1"}}, "ERR\t../FV1\tNázev souboru nelze sestavit, číslo dokladu obsahuje nepřípustné znaky: ../FV1"},
       {{{"PrefixSouboru", "sub/"}}, "ERR\tFV2301234\tNázev souboru nelze sestavit, prefix souboru obsahuje nepřípustné znaky: sub/"},
       {{{"PriponaSouboru", "a\\b"}}, "ERR\tFV2301234\tNázev souboru nelze sestavit, přípona souboru obsahuje nepřípustné znaky: a\\b"},
+      // a file named like the export's temporary files would be removed by the next run as a leftover
+      {{{"PrefixSouboru", ".~PlugKorvelFakturyExp.x"}},
+       "ERR\tFV2301234\tNázev souboru nelze sestavit, prefix souboru začíná jako dočasné soubory exportu: "
+       ".~PlugKorvelFakturyExp.x"},
   };
   for (const auto& c : cases) {
     host = ScriptedVodovi::create();

@@ -124,7 +124,8 @@ TEST_F(Skoda, ForeignCurrencyCreditNoteAddsRatesAndCzkAmounts) {
 
   host = ScriptedVodovi::create();
   host->ExternalActionIDValue = 31;
-  TempDir other("skoda_iv");
+  // the same number and name again: the first file goes, an export file is never replaced
+  for (const auto& name : dir.files()) std::filesystem::remove(dir.slash() + name);
   std::string text2 = run(WithChanges(doc, {{"ParovaciZnakFaktury", "FV229999"}, {"Directory", dir.str()}}), {});
   EXPECT_TRUE(Has(EdifactSegments(text2), "RFF+IV:FV229999"));
 }

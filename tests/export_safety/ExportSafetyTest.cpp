@@ -12,10 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -154,7 +157,9 @@ DbState ReadDb(const std::string& db) {
   return s;
 }
 
-// What is on disk: the export files by buyer and message number, and temporary files.
+// What is on disk: the export files by buyer and message number, temporary
+// files, and the files a killed run left staged for their commit (in a buyer's
+// hidden staging folder, named <number>.<document ID>.<final name>).
 struct ExportFile {
   std::string name, pz;
   int buyer = 0;
@@ -162,13 +167,21 @@ struct ExportFile {
 };
 struct DiskState {
   std::vector<ExportFile> files;
-  std::vector<std::string> temporaries;
+  std::vector<ExportFile> staged;
+  std::vector<std::string> temporaries;  // everything hidden, staged files included
 };
 
 DiskState ReadDisk(const DbState& db) {
   DiskState s;
   // <prefix><buyer>_<number>_<document>.<extension>[.zip]
   static const std::regex name(R"(^.*?(\d+)_(\d{5})_(.+)\.[^.]*$)");
+  static const std::regex stagedName(R"(^\d{5}\.\d+\.(.+)$)");
+  auto exportFile = [](const std::string& n) -> std::optional<ExportFile> {
+    std::string bare = n.size() > 4 && n.compare(n.size() - 4, 4, ".zip") == 0 ? n.substr(0, n.size() - 4) : n;
+    std::smatch m;
+    if (!std::regex_match(bare, m, name)) return std::nullopt;
+    return ExportFile{n, m[3].str(), std::stoi(m[1].str()), std::stoi(m[2].str())};
+  };
   std::set<std::string> folders;
   for (const auto& [org, b] : db.buyers) folders.insert(b.folder);
   for (const auto& folder : folders) {
@@ -177,15 +190,23 @@ DiskState ReadDisk(const DbState& db) {
       std::string n = e.path().filename().string();
       if (n.rfind(".~", 0) == 0) {
         s.temporaries.push_back(n);
+        if (!e.is_directory()) continue;
+        for (const auto& inner : fs::directory_iterator(e.path())) {
+          const std::string in = inner.path().filename().string();
+          s.temporaries.push_back(n + "/" + in);
+          std::smatch m;
+          const auto f = std::regex_match(in, m, stagedName) ? exportFile(m[1].str()) : std::nullopt;
+          if (f)
+            s.staged.push_back(*f);
+          else
+            ADD_FAILURE() << "unexpected staged file " << inner.path();
+        }
         continue;
       }
-      std::string bare = n.size() > 4 && n.compare(n.size() - 4, 4, ".zip") == 0 ? n.substr(0, n.size() - 4) : n;
-      std::smatch m;
-      if (!std::regex_match(bare, m, name)) {
+      if (const auto f = exportFile(n))
+        s.files.push_back(*f);
+      else
         ADD_FAILURE() << "unexpected file " << e.path();
-        continue;
-      }
-      s.files.push_back({n, m[3].str(), std::stoi(m[1].str()), std::stoi(m[2].str())});
     }
   }
   return s;
@@ -193,12 +214,22 @@ DiskState ReadDisk(const DbState& db) {
 
 // The invariants that must hold after any interruption: every stamped document
 // has its file, no document has two files, no buyer's number is on two files.
+// A staged file counts as the file it becomes once settled: the next run of
+// its buyer publishes it when its document is stamped and removes it when not.
 void ExpectConsistent(const DbState& db, const DiskState& disk, const std::string& when) {
   std::map<std::string, int> filesOfDocument;
   std::map<std::pair<int, int>, std::vector<std::string>> filesOfNumber;
+  std::set<std::string> stampedDocuments;
+  for (const auto& [id, d] : db.documents)
+    if (d.stamped) stampedDocuments.insert(d.pz);
   for (const auto& f : disk.files) {
     ++filesOfDocument[f.pz];
     filesOfNumber[{f.buyer, f.number}].push_back(f.name);
+  }
+  for (const auto& f : disk.staged) {
+    if (!stampedDocuments.count(f.pz)) continue;  // not recorded: it goes
+    ++filesOfDocument[f.pz];
+    filesOfNumber[{f.buyer, f.number}].push_back("staged " + f.name);
   }
   for (const auto& [id, d] : db.documents) {
     if (d.stamped) {
@@ -209,6 +240,13 @@ void ExpectConsistent(const DbState& db, const DiskState& disk, const std::strin
   for (const auto& [key, names] : filesOfNumber)
     EXPECT_EQ(names.size(), 1u) << when << ": number " << key.second << " of buyer " << key.first << " on "
                                 << names.front() << " and " << names.back();
+  // every file is recorded: its document stamped and its buyer's counter at or past its number
+  for (const auto& f : disk.files) {
+    EXPECT_TRUE(stampedDocuments.count(f.pz)) << when << ": " << f.name << " of a document not stamped";
+    if (db.buyers.count(f.buyer)) {
+      EXPECT_GE(db.buyers.at(f.buyer).numMsg, f.number) << when << ": " << f.name << " past its buyer's counter";
+    }
+  }
 }
 
 // The host database of a case: "sqlite" (the file itself) or "odbc" (the stand-in serving the file).
@@ -260,11 +298,13 @@ class ExportSafety : public ::testing::TestWithParam<const char*> {
   }
   void TearDown() override { server_.reset(); }
 
-  // The export of every demo document; a document already exported is not sent again.
-  std::vector<std::string> ExportArgs() const {
+  // The export of every demo document (or of those in `marked`, in that order);
+  // a document already exported is not sent again.
+  std::vector<std::string> ExportArgs(const std::string& marked = {}) const {
+    const std::string keys = marked.empty() ? marked_ : marked;
     std::vector<std::string> args = {"action", server_ ? server_->Database() : db_, "--browse", "29", "--action",
-                                     "ExportEdiInvoices", "--current", marked_.substr(0, marked_.find(',')), "--marked",
-                                     marked_, "--answer", "Exportovat označené doklady?=yes",
+                                     "ExportEdiInvoices", "--current", keys.substr(0, keys.find(',')), "--marked",
+                                     keys, "--answer", "Exportovat označené doklady?=yes",
                                      "--answer", "Export byl již proveden.=no"};
     // the server's clock is the stand-in's, pinned to the same time
     if (!server_) args.insert(args.end(), {"--now", kNow});
@@ -273,6 +313,12 @@ class ExportSafety : public ::testing::TestWithParam<const char*> {
   Finished Export(const std::vector<std::pair<std::string, std::string>>& env, const std::string& tag,
                   rlim_t fileSizeLimit = RLIM_INFINITY) const {
     return Wait(Start(ExportArgs(), Env(env), root_ / tag, fileSizeLimit));
+  }
+  Finished ExportOnly(const std::vector<long long>& ids,
+                      const std::vector<std::pair<std::string, std::string>>& env = {}) const {
+    std::string keys;
+    for (long long id : ids) keys += (keys.empty() ? "" : ",") + std::to_string(id);
+    return Wait(Start(ExportArgs(keys), Env(env), root_ / "only"));
   }
 
   // After an interrupted run: the state is consistent; a run that answers no to
@@ -382,11 +428,143 @@ TEST_P(InterruptedExport, AKillAtAnyStepLeavesFilesAndDatabaseInAgreement) {
                                    "killed");
     EXPECT_EQ(killed.signal, SIGKILL) << when << "\n" << killed.out << killed.err;
     const DiskState disk = ReadDisk(ReadDb(db_));
-    if (std::string(c.point) == "staged" || std::string(c.point) == "stamped") {
-      EXPECT_EQ(disk.temporaries.size(), 1u) << when;  // the interrupted document's, removed by the next run
+    const std::string point = c.point;
+    if (point == "staged" || point == "stamped" || point == "committed") {
+      // the interrupted document's: removed by the next run, or published once committed
+      EXPECT_EQ(disk.staged.size(), 1u) << when;
     }
     ExpectRerunCompletes(when);
   }
+}
+
+// The documents of the buyer with the most exportable documents, by ID.
+std::vector<long long> DocumentsOfBusiestBuyer(const DbState& db) {
+  std::map<int, std::vector<long long>> byBuyer;
+  for (const auto& [id, d] : db.documents)
+    if (d.exportable) byBuyer[d.buyer].push_back(id);
+  std::vector<long long> best;
+  for (const auto& [buyer, ids] : byBuyer)
+    if (ids.size() > best.size()) best = ids;
+  return best;
+}
+
+// A document of a buyer killed at any step, then the buyer's other documents
+// exported first: the next number goes to none of them while the killed
+// document's file is unsettled, and the killed one is not sent a second time.
+TEST_P(InterruptedExport, AKillAtAnyStepThenTheBuyersOtherDocumentsFirstPutNoNumberOnTwoFiles) {
+  for (const char* point : {"claimed", "staged", "stamped", "committed", "published"}) {
+    SetUp();
+    const std::string when = std::string("killed at ") + point + ", other documents first";
+    const std::vector<long long> ids = DocumentsOfBusiestBuyer(ReadDb(db_));
+    ASSERT_GE(ids.size(), 3u);
+    const Finished killed = ExportOnly({ids[0]}, {{"VODOVI_TEST_KILL_AT", point}});
+    EXPECT_EQ(killed.signal, SIGKILL) << when << "\n" << killed.out << killed.err;
+    ExpectConsistent(ReadDb(db_), ReadDisk(ReadDb(db_)), when + ", killed");
+
+    const Finished others = ExportOnly({ids[2], ids[1]});
+    EXPECT_EQ(Count(others.out, "OK\t"), 2) << when << "\n" << others.out << others.err;
+    const DbState db = ReadDb(db_);
+    const DiskState disk = ReadDisk(db);
+    ExpectConsistent(db, disk, when + ", others exported");
+    EXPECT_TRUE(disk.temporaries.empty()) << when << ": " << disk.temporaries.front();
+
+    // the killed document last: exported now unless its export was recorded before the kill
+    const bool recorded = db.documents.at(ids[0]).stamped;
+    const Finished last = ExportOnly({ids[0]});
+    EXPECT_EQ(Count(last.out, recorded ? "ERR\tDoklad" : "OK\t"), recorded ? 0 : 1) << when << "\n" << last.out;
+    EXPECT_EQ(Count(last.out, "OK\t"), recorded ? 0 : 1) << when << "\n" << last.out;
+    ExpectRerunCompletes(when);
+  }
+}
+
+// After a kill between the commit and the rename, the buyer's counter set by
+// hand: the staged file can no longer be told committed or not, so the buyer's
+// documents fail naming it and no number is claimed until someone decides.
+TEST_P(InterruptedExport, ACounterSetByHandPastAStagedFileStopsTheBuyerUntilSomeoneDecides) {
+  const std::vector<long long> ids = DocumentsOfBusiestBuyer(ReadDb(db_));
+  ASSERT_GE(ids.size(), 2u);
+  const Finished killed = ExportOnly({ids[0]}, {{"VODOVI_TEST_KILL_AT", "committed"}});
+  ASSERT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
+  const int buyer = ReadDb(db_).documents.at(ids[0]).buyer;
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &h), SQLITE_OK);
+  const std::string update = "UPDATE TabCisOrg_EXT SET _EdiFV_NumMsg = 5 WHERE ID = (SELECT ID FROM TabCisOrg "
+                             "WHERE CisloOrg = " + std::to_string(buyer) + ")";
+  ASSERT_EQ(sqlite3_exec(h, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(h);
+  const DiskState before = ReadDisk(ReadDb(db_));
+  ASSERT_EQ(before.staged.size(), 1u);
+
+  const Finished stopped = ExportOnly({ids[1]});
+  EXPECT_EQ(stopped.exitCode, 3) << stopped.out << stopped.err;
+  EXPECT_NE(stopped.out.find("zůstal z přerušeného exportu a číslo zprávy odběratele (5) neukazuje"), std::string::npos)
+      << stopped.out;
+  const DbState db = ReadDb(db_);
+  const DiskState disk = ReadDisk(db);
+  EXPECT_EQ(db.buyers.at(buyer).numMsg, 5);
+  EXPECT_FALSE(db.documents.at(ids[1]).stamped);
+  EXPECT_EQ(disk.staged.size(), 1u);
+  EXPECT_EQ(disk.files.size(), before.files.size());
+}
+
+// Kills at random moments (a kill point and its occurrence, or a signal after
+// a random time), each run over the documents in a new random order, now and
+// then beside a second exporter, and a run that may be killed again before the
+// last one: after every run the files
+// agree with the database, and the last run leaves every document exported
+// once under its own number.
+TEST_P(InterruptedExport, RandomKillsWithANewRandomOrderEachRunLeaveNoNumberOnTwoFiles) {
+  const char* points[] = {"claimed", "staged", "stamped", "committed", "published"};
+  std::mt19937 random(20270104);
+  std::vector<long long> all;
+  for (const auto& [id, d] : ReadDb(db_).documents) all.push_back(id);
+  const auto started = std::chrono::steady_clock::now();
+  int trials = 0;
+  // hundreds of trials, fewer where a run is slow (sanitizers) so that the case keeps to about a minute;
+  // through odbc: fewer, the same export code on another transport
+  const int most = OverOdbc() ? 60 : 300, least = OverOdbc() ? 20 : 100;
+  const auto budget = std::chrono::seconds(OverOdbc() ? 30 : 60);
+  for (; trials < most; ++trials) {
+    if (trials >= least && std::chrono::steady_clock::now() - started > budget) break;
+    SetUp();
+    for (int run = 0; run < 3; ++run) {
+      std::vector<long long> order = all;
+      std::shuffle(order.begin(), order.end(), random);
+      order.resize(std::uniform_int_distribution<size_t>(1, order.size())(random));
+      std::string keys;
+      for (long long id : order) keys += (keys.empty() ? "" : ",") + std::to_string(id);
+      const std::string when = "trial " + std::to_string(trials) + " run " + std::to_string(run);
+      const bool byPoint = random() % 2 == 0;
+      std::vector<std::pair<std::string, std::string>> env;
+      if (byPoint)
+        env.emplace_back("VODOVI_TEST_KILL_AT", std::string(points[random() % 5]) + ":" +
+                                                    std::to_string(1 + random() % order.size()));
+      env.emplace_back("VODOVI_SQL_BUSY_TIMEOUT_MS", "120000");  // a second exporter waits for the first
+      const Child child = Start(ExportArgs(keys), Env(env), root_ / "random");
+      // now and then a second exporter at the same time, over the documents in another order
+      std::optional<Child> second;
+      if (random() % 4 == 0) {
+        std::vector<long long> other = all;
+        std::shuffle(other.begin(), other.end(), random);
+        std::string otherKeys;
+        for (long long id : other) otherKeys += (otherKeys.empty() ? "" : ",") + std::to_string(id);
+        second = Start(ExportArgs(otherKeys), Env({{"VODOVI_SQL_BUSY_TIMEOUT_MS", "120000"}}), root_ / "second");
+      }
+      if (!byPoint) {
+        // somewhere in the run: it takes a few milliseconds per document
+        usleep(static_cast<useconds_t>(random() % (2000 + 3000 * order.size())));
+        kill(child.pid, SIGKILL);
+      }
+      Wait(child);
+      if (second) Wait(*second);
+      ExpectConsistent(ReadDb(db_), ReadDisk(ReadDb(db_)), when);
+      if (HasFailure()) return;
+      if (random() % 2) break;  // often straight to the last run, sometimes killed again first
+    }
+    ExpectRerunCompletes("trial " + std::to_string(trials));
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(trials, least);
 }
 
 TEST_P(InterruptedExport, ADatabaseThatCannotWriteKeepsEveryFileBack) {

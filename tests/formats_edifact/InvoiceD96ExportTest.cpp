@@ -235,18 +235,21 @@ TEST_F(InvoiceD96Export, LongItemNameIsCutAfterSeventyCharacters) {
 }
 
 // Only issued invoices qualify: for a credit note the document query returns no
-// row, and then nothing is written, counted, stamped or listed.
-TEST_F(InvoiceD96Export, CreditNoteProducesNothing) {
+// row, and then nothing is written, counted or stamped; the result list says why.
+TEST_F(InvoiceD96Export, ACreditNoteIsNotExportedAndGetsAWarningSayingWhy) {
   ActionParameter("");
   host->answer(ScriptedVodovi::containing("WHERE dz.DruhPohybuZbo in (13) AND dz.ID =602"),
                {RowTable(Invoice()).columns, {}});
+  host->answer(ScriptedVodovi::exactly("SELECT ParovaciZnak, DruhPohybuZbo FROM TabDokladyZbozi WHERE ID=602"),
+               {{"ParovaciZnak", "DruhPohybuZbo"}, {{"DB2600009", 14}}});
 
   TExportFVInvoiceD96(vodovi, al.get()).ActionExportEdi(602);
 
-  ASSERT_EQ(host->openQueryLog().size(), 2u);
+  ASSERT_EQ(host->openQueryLog().size(), 3u);
   EXPECT_NE(host->openQueryLog()[1].find("WHERE dz.DruhPohybuZbo in (13) AND dz.ID =602"), std::string::npos);
   EXPECT_TRUE(WrittenFileNames().empty());
-  EXPECT_TRUE(ResultLines().empty());
+  EXPECT_EQ(ResultLines(), std::vector<std::string>{"DB2600009|Dobropis se ve formátu INVOIC D96A neexportuje."});
+  EXPECT_EQ(al->GetStatistiku(TAkceList::StWarning), 1);
   EXPECT_TRUE(host->runSqlLog().empty());
 }
 

@@ -206,7 +206,8 @@ TEST_F(CommandLine, NoTraps) {
       {{"org", "db", "--xx"}, "--xx is not an option of org (see vodovi-sim org --help)"},
   };
   for (const auto& c : refused) EXPECT_EQ(usageErrorOf(c.args), c.message);
-  EXPECT_EQ(parse({"action", "db", "--browse", "29", "--action", "X", "--answer", "ask1=yes", "--answer", "ask2=no"})
+  EXPECT_EQ(parse({"action", "db", "--browse", "29", "--action", "X", "--current", "1", "--answer", "ask1=yes",
+                   "--answer", "ask2=no"})
                 .answers.size(),
             2u);
   EXPECT_EQ(parse({"org", "db", "101", "--set", "A=1", "--set", "B=2"}).settings.size(), 2u);

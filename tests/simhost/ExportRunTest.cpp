@@ -3,12 +3,17 @@
 #include "SimHostFixture.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -40,12 +45,12 @@ class ExportRunTest : public SimHostTest {
     marked_ = ids.out.substr(0, ids.out.size() - 1);
     ASSERT_NE(marked_.find(','), std::string::npos) << marked_;
   }
-  CommandResult exportRun(std::vector<std::string> extra) {
+  CommandResult exportRun(std::vector<std::string> extra, bool withResultList = false) {
     std::vector<std::string> args = {"action", demoDb_, "--browse", "29", "--action", "ExportEdiInvoices",
                                      "--current", marked_.substr(0, marked_.find(',')), "--marked", marked_,
                                      "--now", kNow};
     args.insert(args.end(), extra.begin(), extra.end());
-    return run(args);
+    return RunSimInProcess(args, {}, withResultList);
   }
   static constexpr const char* kNow = "2026-12-14T09:30:00";
   std::string demoDb_;
@@ -118,8 +123,8 @@ TEST_F(ExportRunTest, AnUnattendedRunTakesTheSafeAnswerAndSaysHowToAnswer) {
       exportRun({"--answer", "Exportovat označené doklady?=yes", "--save-log", log.string(), "--save-states", "err"});
   EXPECT_EQ(again.exitCode, 3) << again.err;
   EXPECT_NE(again.err.find("Dotaz 2: Export byl již proveden. Exportovat doklad? -> ne (bez odpovědi)\n"
-                           "  Nápověda: odpovězte --answer \"Export byl již proveden. Exportovat doklad?=yes\" "
-                           "(nebo =no) či --answer ask2=yes, všem dotazům --yes nebo --no.\n"),
+                           "  Nápověda: znovu odeslat doklad: --resend (nebo --answer \"Export byl již proveden.=yes\" "
+                           "či --answer ask2=yes); --yes ani --no na tento dotaz neodpovídají.\n"),
             std::string::npos)
       << again.err;
   EXPECT_EQ(filesIn(edi_), 2);  // nothing sent again
@@ -164,6 +169,240 @@ TEST_F(ExportRunTest, KeysThatNameNoDocumentOfTheBrowseStopTheRun) {
   }
 }
 
+namespace {
+
+std::string readBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// --yes answers the export question, never the re-export one: a scheduled
+// --yes run over documents already sent sends nothing and says how to resend.
+TEST_F(ExportRunTest, YesOverAnExportedDocumentWritesNothingAndSaysHowToResend) {
+  ASSERT_EQ(exportRun({"--yes"}).exitCode, 0);
+  ASSERT_EQ(filesIn(edi_), 2);
+  const std::string counter = "SELECT e._EDIFV_NumMsg FROM TabCisOrg o JOIN TabCisOrg_EXT e ON e.ID = o.ID "
+                              "WHERE o.CisloOrg = 101";
+  const std::string numberAfterFirst = run({"sql", demoDb_, "--ids", counter}).out;
+
+  const CommandResult again = exportRun({"--yes"});
+  EXPECT_EQ(again.exitCode, 3) << again.err;
+  EXPECT_NE(again.err.find("Dotaz 2: Export byl již proveden. Exportovat doklad? -> ne (bez odpovědi)\n"
+                           "  Nápověda: znovu odeslat doklad: --resend"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(filesIn(edi_), 2);
+  EXPECT_EQ(run({"sql", demoDb_, "--ids", counter}).out, numberAfterFirst);
+
+  // each way of saying "send it again" sends both again, under new numbers
+  int files = 2;
+  for (const std::vector<std::string>& resend :
+       {std::vector<std::string>{"--yes", "--resend"},
+        std::vector<std::string>{"--yes", "--answer", "Export byl již proveden.=yes"},
+        std::vector<std::string>{"--answer", "ask1=yes,ask2=yes,ask3=yes"}}) {
+    const CommandResult r = exportRun(resend);
+    EXPECT_EQ(r.exitCode, 0) << resend.back() << ": " << r.err;
+    files += 2;
+    EXPECT_EQ(filesIn(edi_), files) << resend.back();
+  }
+}
+
+// A browse always has a current row: --marked alone makes the first marked key
+// current; a key marked more than once is one document, exported once.
+TEST_F(ExportRunTest, MarkedRowsAloneAreExportedAndAKeyMarkedTwiceOnce) {
+  const std::string first = marked_.substr(0, marked_.find(','));
+  const CommandResult r = RunSimInProcess({"action", demoDb_, "--browse", "29", "--action", "ExportEdiInvoices",
+                                           "--marked", first + "," + first + "," + marked_ + "," + first, "--now",
+                                           kNow, "--yes"},
+                                          {}, true);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(filesIn(edi_), 2);
+  EXPECT_NE(r.out.find("OK 2  WARN 0  ERR 0"), std::string::npos) << r.out;
+
+  const CommandResult neither =
+      run({"action", demoDb_, "--browse", "29", "--action", "ExportEdiInvoices", "--now", kNow, "--yes"});
+  EXPECT_EQ(neither.exitCode, 2);
+  EXPECT_NE(neither.err.find("action potřebuje --current ID nebo --marked ID,..."), std::string::npos) << neither.err;
+}
+
+// A counter set back so that the next name is a file already there (one the
+// transmission side may not have taken yet): the document fails naming the
+// file, the file keeps its bytes, counter and stamp stay as they were.
+TEST_F(ExportRunTest, AnExportFileIsNeverReplaced) {
+  ASSERT_EQ(exportRun({"--yes"}).exitCode, 0);
+  const std::filesystem::path folder = edi_ / "101-skoda";
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ(files.size(), 2u);
+  const std::string bytes = readBytes(files[0]);
+  const std::string number = files[0].filename().string().substr(files[0].filename().string().find('_', 3) + 1, 5);
+  const std::string firstKey = marked_.substr(0, marked_.find(','));
+  const std::string state = "SELECT CAST(e._EDIFV_NumMsg AS NVARCHAR(9)) + N' ' + "
+                            "(SELECT CONVERT(VARCHAR(19), x._DatumExpEDI, 120) FROM TabDokladyZbozi_EXT x WHERE x.ID = " +
+                            firstKey + ") FROM TabCisOrg o JOIN TabCisOrg_EXT e ON e.ID = o.ID WHERE o.CisloOrg = 101";
+  ASSERT_EQ(run({"org", demoDb_, "101", "--set", "_EDIFV_NumMsg=" + std::to_string(std::stoi(number) - 1)}).exitCode, 0);
+  const std::string before = run({"sql", demoDb_, "--ids", state}).out;
+
+  const CommandResult r = RunSimInProcess({"action", demoDb_, "--browse", "29", "--action", "ExportEdiInvoices",
+                                           "--marked", firstKey, "--now", "2026-12-15T10:00:00", "--yes", "--resend"},
+                                          {}, true);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.out.find("Soubor " + files[0].string() + " již existuje."), std::string::npos) << r.out;
+  EXPECT_EQ(readBytes(files[0]), bytes);
+  EXPECT_EQ(filesIn(edi_), 2);
+  EXPECT_EQ(run({"sql", demoDb_, "--ids", state}).out, before);
+}
+
+// The buyer's staging folder name taken by something that is not the export's
+// own: the document fails naming it, and it is left as it is.
+TEST_F(ExportRunTest, AStagingNameTakenByAnotherFileFailsTheDocument) {
+  const std::string id = run({"sql", demoDb_, "--ids", "SELECT ID FROM TabCisOrg WHERE CisloOrg = 101"}).out;
+  const std::filesystem::path taken =
+      edi_ / "101-skoda" / (".~PlugKorvelFakturyExp.odb" + id.substr(0, id.size() - 1));
+  std::ofstream(taken) << "someone else's";
+  const CommandResult r = exportRun({"--yes"}, true);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  // each of the buyer's two documents fails once, saying it once
+  size_t said = 0;
+  for (size_t at = r.out.find(" již existuje."); at != std::string::npos; at = r.out.find(" již existuje.", at + 1))
+    ++said;
+  EXPECT_EQ(said, 2u) << r.out;
+  EXPECT_NE(r.out.find("Soubor " + taken.string() + " již existuje."), std::string::npos) << r.out;
+  EXPECT_EQ(filesIn(edi_), 1);
+  EXPECT_EQ(readBytes(taken), "someone else's");
+  EXPECT_EQ(run({"sql", demoDb_, "--ids",
+                 "SELECT COUNT(*) FROM TabDokladyZbozi_EXT WHERE _DatumExpEDI IS NOT NULL"})
+                .out,
+            "0\n");
+}
+
+// A counter outside 0-99999 stored by other means is an error of the document,
+// never a malformed file name.
+TEST_F(ExportRunTest, ACounterOutOfRangeInTheDatabaseFailsTheDocument) {
+  ASSERT_EQ(run({"sql", demoDb_, "-"},
+                "UPDATE TabCisOrg_EXT SET _EDIFV_NumMsg = -5 WHERE ID = (SELECT ID FROM TabCisOrg WHERE CisloOrg = 101)")
+                .exitCode,
+            0);
+  const CommandResult r = exportRun({"--yes"}, true);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.out.find("Číslo zprávy odběratele (Edi FV NumMsg) je -5, platné je 0 až 99999."), std::string::npos)
+      << r.out;
+  EXPECT_EQ(filesIn(edi_), 0);
+}
+
+namespace {
+
+// vodovi-sim as its own process with standard input, output and error on a new
+// terminal (standard output into `outputFile` instead when given). Whenever a
+// text of `typing` shows on the terminal its line is typed once. A run that has
+// not ended after `timeout` is killed and reported as hung.
+struct TerminalRun {
+  bool hung = false;
+  int exitCode = -1;
+  std::string screen;
+};
+
+TerminalRun RunOnTerminal(const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& typing,
+                          const std::string& outputFile = {}, int timeoutSeconds = 20) {
+  TerminalRun r;
+  std::vector<std::string> argv = {std::string(TEST_BIN_DIR) + "/vodovi-sim"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (!outputFile.empty() && !freopen(outputFile.c_str(), "w", stdout)) _exit(126);
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execv(raw[0], raw.data());
+    _exit(127);
+  }
+  std::vector<bool> typed(typing.size(), false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  bool exited = false;
+  while (!exited) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 50) > 0) {
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) r.screen.append(buffer, static_cast<size_t>(n));
+    }
+    for (size_t i = 0; i < typing.size(); ++i)
+      if (!typed[i] && r.screen.find(typing[i].first) != std::string::npos) {
+        typed[i] = true;
+        const std::string line = typing[i].second + "\n";
+        EXPECT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+      }
+    exited = waitpid(pid, &status, WNOHANG) == pid;
+    if (!exited && std::chrono::steady_clock::now() > deadline) {
+      r.hung = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      exited = true;
+    }
+  }
+  close(master);
+  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  return r;
+}
+
+}  // namespace
+
+// The result list waits for Enter only where someone reads it: on a terminal
+// (input and output) after a question asked there, and not with --no-wait.
+TEST_F(ExportRunTest, TheResultListWaitsForEnterOnlyWhereSomeoneReadsIt) {
+  const std::string waits = "Stiskněte Enter pro zavření výsledku...";
+  const std::vector<std::string> action = {"action", demoDb_, "--browse", "29", "--action", "ExportEdiInvoices",
+                                           "--marked", marked_, "--now", kNow};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = action;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  const std::pair<std::string, std::string> answerOnTerminal = {"[a/n", "a"};
+
+  // asked and answered on the terminal, the result printed into a file: nobody looks, no pause
+  const std::string output = (dir_ / "result.txt").string();
+  const TerminalRun toFile = RunOnTerminal(action, {answerOnTerminal}, output);
+  EXPECT_FALSE(toFile.hung) << toFile.screen;
+  EXPECT_EQ(toFile.exitCode, 0) << toFile.screen;
+  EXPECT_EQ(toFile.screen.find(waits), std::string::npos) << toFile.screen;
+  EXPECT_NE(readBytes(output).find("OK 2  WARN 0  ERR 0"), std::string::npos) << readBytes(output);
+
+  // everything on the terminal and a question asked there: it waits for Enter
+  const TerminalRun onTerminal = RunOnTerminal(with({"--resend"}), {answerOnTerminal, {waits, ""}});
+  EXPECT_FALSE(onTerminal.hung) << onTerminal.screen;
+  EXPECT_NE(onTerminal.screen.find(waits), std::string::npos) << onTerminal.screen;
+  EXPECT_EQ(onTerminal.exitCode, 0) << onTerminal.screen;
+
+  // the same with --no-wait, and a run whose every answer was scripted: no pause
+  for (const auto& [args, typing] :
+       {std::pair{with({"--resend", "--no-wait"}), std::vector{answerOnTerminal}},
+        std::pair{with({"--resend", "--yes"}), std::vector<std::pair<std::string, std::string>>{}}}) {
+    const TerminalRun r = RunOnTerminal(args, typing);
+    EXPECT_FALSE(r.hung) << args.back() << "\n" << r.screen;
+    EXPECT_EQ(r.screen.find(waits), std::string::npos) << args.back() << "\n" << r.screen;
+    EXPECT_EQ(r.exitCode, 0) << r.screen;
+  }
+}
+
+// Every marked document gets its line: also one whose buyer is no organisation.
+TEST_F(ExportRunTest, ADocumentWithoutItsBuyerGetsAnErrorLine) {
+  const std::string first = marked_.substr(0, marked_.find(','));
+  ASSERT_EQ(run({"sql", demoDb_, "-"}, "UPDATE TabDokladyZbozi SET CisloOrg = 999 WHERE ID = " + first).exitCode, 0);
+  const CommandResult r = exportRun({"--yes"}, true);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.out.find("\tOdběratel dokladu (organizace 999) neexistuje, doklad nelze exportovat.\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("OK 1  WARN 0  ERR 1"), std::string::npos) << r.out;
+  EXPECT_EQ(filesIn(edi_), 1);
+}
+
 // --save-log names what a user wants written: a device or a pipe is written through and
 // stays what it is, a link or a folder is refused, and a list that cannot be saved after
 // the documents went out is exit status 4, not a failed run.
@@ -175,7 +414,7 @@ class SaveLogTargetTest : public ExportRunTest {
   };
   Saved saveTo(const std::filesystem::path& target) {
     const int before = filesIn(edi_);
-    Saved s{exportRun({"--yes", "--save-log", target.string()}), 0};
+    Saved s{exportRun({"--yes", "--resend", "--save-log", target.string()}), 0};
     s.documents = filesIn(edi_) - before;
     return s;
   }

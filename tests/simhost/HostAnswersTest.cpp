@@ -74,3 +74,31 @@ TEST(HostAnswers, PicksAreNumberedApartFromQuestions) {
   for (const char* none : {"", "storno", "Cancel", "no", "NE"}) EXPECT_TRUE(IsCancelledPick(none)) << none;
   EXPECT_FALSE(IsCancelledPick("1001"));
 }
+
+// --yes and --no answer every question but the re-export one, which sends a
+// document again: only --resend answers that (scripted answers still do).
+TEST(HostAnswers, YesAndNoLeaveTheReexportQuestionToResend) {
+  const std::string reexport = "Export byl již proveden. Exportovat doklad?";
+  const std::string other = "Exportovat označené doklady?";
+  struct Case {
+    std::optional<bool> all;
+    bool resend;
+    const char* question;
+    std::optional<bool> yes;  // nothing: no blanket answer, the question is asked or takes its safe answer
+  } cases[] = {
+      {true, false, "reexport", std::nullopt}, {false, false, "reexport", std::nullopt},
+      {std::nullopt, true, "reexport", true},  {true, true, "reexport", true},
+      {true, true, "other", true},             {false, true, "other", false},
+      {std::nullopt, true, "other", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    HostAnswers answers;
+    answers.setAnswerAll(c.all);
+    answers.setResend(c.resend);
+    const auto blanket = answers.blanket(std::string(c.question) == "reexport" ? reexport : other);
+    SCOPED_TRACE(std::string(c.question) + (c.all ? (*c.all ? " --yes" : " --no") : "") + (c.resend ? " --resend" : ""));
+    ASSERT_EQ(blanket.has_value(), c.yes.has_value());
+    if (blanket) EXPECT_EQ(blanket->yes, *c.yes);
+  }
+  EXPECT_TRUE(HostAnswers::IsResendQuestion("\x01" "Export byl již proveden." "\x01" " Exportovat doklad?"));
+}

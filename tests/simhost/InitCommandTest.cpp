@@ -82,7 +82,8 @@ TEST_F(SimHostTest, AnEmptyFileIsNoHostDatabaseAndStaysAsItIs) {
   for (const auto& file : {empty, other}) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"sql", file.string(), "--ids", "SELECT 1"},
-          std::vector<std::string>{"action", file.string(), "--browse", "29", "--action", "ExportEdiInvoices"},
+          std::vector<std::string>{"action", file.string(), "--browse", "29", "--action", "ExportEdiInvoices",
+                                   "--current", "1"},
           std::vector<std::string>{"journal", file.string()}}) {
       const CommandResult r = run(args);
       EXPECT_EQ(r.exitCode, 1) << args[0];

@@ -3,6 +3,8 @@
 // passed the attribute's type, value list and editability.
 #include "SimHostFixture.h"
 
+#include <fstream>
+
 class OrgCommandTest : public SimHostTest {
  protected:
   void SetUp() override {
@@ -14,6 +16,16 @@ class OrgCommandTest : public SimHostTest {
   }
   std::string extValues() {
     return run({"sql", db_, "-", "--format", "csv"}, "SELECT * FROM TabCisOrg_EXT").out;
+  }
+  // The setting is refused with `message`; a good setting before it is not
+  // written either, and the _EXT rows stay `before`.
+  void expectRefused(const std::string& setting, const std::string& message, const std::string& before) {
+    SCOPED_TRACE(setting);
+    const CommandResult r = run({"org", db_, "100", "--set", "_EDIFV_NumMsg=77", "--set", setting});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(extValues(), before);
   }
 };
 
@@ -60,17 +72,58 @@ TEST_F(OrgCommandTest, RefusedValuesWriteNothing) {
       {"_VDA4906Plant=P1", "Atribut _VDA4906Plant (VDA4906 plant) je jen ke čtení."},
       {"_formatExportInvoce=3", "Organizace nemá atribut _formatExportInvoce (myslel jste _formatExportInvoice?)"},
   };
-  for (const auto& c : refused) {
-    SCOPED_TRACE(c.setting);
-    // A good setting before the bad one is not written either.
-    const CommandResult r = run({"org", db_, "100", "--set", "_EDIFV_NumMsg=77", "--set", c.setting});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(extValues(), before);
-  }
+  for (const auto& c : refused) expectRefused(c.setting, c.message, before);
   EXPECT_EQ(run({"org", db_, "999", "--set", "_EDIFV_NumMsg=1"}).err,
             "vodovi-sim: Organizace 999 neexistuje (vodovi-sim org DB vypíše všechny organizace).\n");
+}
+
+// Values the export cannot work with are refused when set, not found out by the
+// next export (a counter that wraps onto old files, a name part that leaves the
+// folder or looks like the export's own temporary files).
+TEST_F(OrgCommandTest, ExportSettingsThatCannotWorkAreRefusedAndNothingIsWritten) {
+  const std::filesystem::path folder = dir_ / "edi";
+  std::filesystem::create_directories(folder);
+  std::ofstream(dir_ / "plain-file").close();
+  ASSERT_EQ(run({"org", db_, "100", "--set", "_EDIFV_NumMsg=5", "--set", "_EDIFV_DirectoryMsg=" + folder.string()})
+                .exitCode,
+            0);
+  const std::string before = extValues();
+  const struct {
+    std::string setting;
+    std::string message;
+  } refused[] = {
+      {"_EDIFV_NumMsg=-5", "hodnota '-5' není celé číslo od 0 do 99999"},
+      {"_EDIFV_NumMsg=100000", "hodnota '100000' není celé číslo od 0 do 99999"},
+      {"_EDIFV_NumMsg=999999", "hodnota '999999' není celé číslo od 0 do 99999"},
+      {"_EDIFV_NumMsg=abc", "hodnota 'abc' není celé číslo"},
+      {"_EDIFV_DirectoryMsg=edi/out", "hodnota 'edi/out' není absolutní cesta ke složce"},
+      {"_EDIFV_DirectoryMsg=" + (dir_ / "plain-file").string(), "není složka."},
+      {"_EDIFV_DirectoryMsg=/tmp/a\tb", "obsahuje řídicí znaky."},
+      {"_EDIFV_PrefixSouboru=../x", "obsahuje oddělovač cesty"},
+      {"_EDIFV_PrefixSouboru=a\\b", "obsahuje oddělovač cesty"},
+      {"_EDIFV_PrefixSouboru=.~PlugKorvelFakturyExp.x", "začíná jako dočasné soubory exportu"},
+      {"_EDIFV_PriponaSouboru=e/di", "obsahuje oddělovač cesty"},
+      {"_EDIFV_PriponaSouboru=x..y", "obsahuje oddělovač cesty, \"..\""},
+  };
+  for (const auto& c : refused) expectRefused(c.setting, c.message, before);
+  for (const char* good : {"_EDIFV_NumMsg=0", "_EDIFV_NumMsg=99999", "_EDIFV_PrefixSouboru=SA_",
+                           "_EDIFV_PriponaSouboru=edi"}) {
+    const CommandResult r = run({"org", db_, "100", "--set", good});
+    EXPECT_EQ(r.exitCode, 0) << good << ": " << r.err;
+  }
+}
+
+// A folder on a share that is not mounted yet can be prepared: stored, with a warning.
+TEST_F(OrgCommandTest, AFolderNotThereYetIsStoredWithAWarning) {
+  const std::string missing = (dir_ / "not-mounted" / "edi").string();
+  const CommandResult r = run({"org", db_, "100", "--set", "_EDIFV_DirectoryMsg=" + missing});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "Upozornění: složka " + missing + " zatím neexistuje; export do ní zapíše, až bude připravena.\n");
+  EXPECT_EQ(run({"sql", db_, "--ids",
+                 "SELECT e._EDIFV_DirectoryMsg FROM TabCisOrg o JOIN TabCisOrg_EXT e ON e.ID = o.ID "
+                 "WHERE o.CisloOrg = 100"})
+                .out,
+            missing + "\n");
 }
 
 TEST_F(OrgCommandTest, ListsTheOrganisations) {
