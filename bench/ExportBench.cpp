@@ -46,8 +46,10 @@ struct Usage {
   double cpuSeconds = 0;
   double sysSeconds = 0;  // of cpuSeconds, in the kernel (file and lock calls)
   double peakRssMiB = 0;
+  double pageCacheMiB = 0;  // what SQLite's page cache held at the end (VODOVI_PAGE_CACHE_REPORT)
   int status = 0;
 };
+
 
 // Runs a program with its output into `log` (and `env` added to its environment);
 // CPU time and peak RSS are the child's.
@@ -84,6 +86,24 @@ Usage RunChild(const std::vector<std::string>& argv, const fs::path& log, const 
 }
 
 std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
+
+// The largest page cache a run's sessions reported, in MiB (0 when none did).
+double ReportedPageCache(const fs::path& report) {
+  std::ifstream in(report);
+  long long most = 0;
+  for (long long bytes; in >> bytes;) most = std::max(most, bytes);
+  return static_cast<double>(most) / (1024.0 * 1024.0);
+}
+
+// A child's run with its sessions' page cache reported into `report`.
+Usage RunReportingCache(const std::vector<std::string>& argv, const fs::path& log, const fs::path& report,
+                        std::vector<std::string> env = {}) {
+  fs::remove(report);
+  env.push_back("VODOVI_PAGE_CACHE_REPORT=" + report.string());
+  Usage u = RunChild(argv, log, env);
+  u.pageCacheMiB = ReportedPageCache(report);
+  return u;
+}
 
 std::vector<long long> IssuedDocuments(const fs::path& db) {
   tsql::Session s(db.string(), tsql::HostContext{});
@@ -376,7 +396,11 @@ void KeepBest(Usage& best, const Usage& u, bool first) {
     best.sysSeconds = u.sysSeconds;
   }
   best.peakRssMiB = std::max(best.peakRssMiB, u.peakRssMiB);
+  best.pageCacheMiB = std::max(best.pageCacheMiB, u.pageCacheMiB);
 }
+
+// Peak RSS beside the page cache: the memory that must stay flat in documents.
+double RssBesideCache(const Usage& u) { return u.peakRssMiB - u.pageCacheMiB; }
 
 Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim, bool instructions) {
   Row row;
@@ -444,7 +468,9 @@ Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim, bool i
     FreshCopy(initial, db);
     fs::remove_all(edi);
     CopyTree(folders, edi);
-    Usage project = exportRun(db, dir / "export.txt", {});
+    fs::remove(dir / "cache-project.txt");
+    Usage project = exportRun(db, dir / "export.txt", {"VODOVI_PAGE_CACHE_REPORT=" + (dir / "cache-project.txt").string()});
+    project.pageCacheMiB = ReportedPageCache(dir / "cache-project.txt");
     std::cerr << "  wall " << project.wallSeconds << " s, cpu " << project.cpuSeconds << " s (system " << project.sysSeconds << " s)\n";
     KeepBest(row.project, project, r == 0);
 
@@ -453,9 +479,9 @@ Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim, bool i
     FreshCopy(initial, dir / "floor.db");
     fs::remove_all(dir / "floor-edi");
     CopyTree(folders, dir / "floor-edi");
-    Usage floor = RunChild({SelfPath(), "--floor", (dir / "floor.db").string(), trace.string(),
-                            (dir / "files.txt").string(), edi.string(), (dir / "floor-edi").string()},
-                           dir / "floor.txt");
+    Usage floor = RunReportingCache({SelfPath(), "--floor", (dir / "floor.db").string(), trace.string(),
+                                     (dir / "files.txt").string(), edi.string(), (dir / "floor-edi").string()},
+                                    dir / "floor.txt", dir / "cache-floor.txt");
     if (floor.status != 0)
       throw std::runtime_error("the floor did not do the project's work (rows or files differ), see " +
                                (dir / "floor.txt").string());
@@ -496,8 +522,9 @@ void Print(const Row& r) {
   }
   double d = static_cast<double>(r.documents);
   auto line = [&](const char* who, const Usage& u) {
-    std::printf("  %-8s wall %8.3f ms/doc  cpu %8.3f ms/doc  peak RSS %7.1f MiB  (of the cpu: system %.3f ms/doc)\n", who,
-                1000 * u.wallSeconds / d, 1000 * u.cpuSeconds / d, u.peakRssMiB, 1000 * u.sysSeconds / d);
+    std::printf("  %-8s wall %8.3f ms/doc  cpu %8.3f ms/doc  peak RSS %7.1f MiB, %7.1f MiB beside the page cache  (of the cpu: system %.3f ms/doc)\n",
+                who, 1000 * u.wallSeconds / d, 1000 * u.cpuSeconds / d, u.peakRssMiB, RssBesideCache(u),
+                1000 * u.sysSeconds / d);
   };
   std::printf("N=%d (%zu issued documents, %zu files; the floor's rows match the project's; best of %d rounds)\n", r.n,
               r.documents, r.files, r.rounds);
@@ -556,6 +583,9 @@ int main(int argc, char** argv) {
       double a = first.project.cpuSeconds / static_cast<double>(first.documents);
       double b = last.project.cpuSeconds / static_cast<double>(last.documents);
       std::printf("CPU per document at N=%d / at N=%d: %.2fx\n", last.n, first.n, b / a);
+      std::printf("Peak RSS beside the page cache at N=%d / at N=%d: project %.2fx  floor %.2fx\n", last.n, first.n,
+                  RssBesideCache(last.project) / RssBesideCache(first.project),
+                  RssBesideCache(last.floor) / RssBesideCache(first.floor));
       if (first.projectInstructions && last.projectInstructions)
         std::printf("Instructions per document at N=%d / at N=%d: project %.2fx  floor %.2fx\n", last.n, first.n,
                     (static_cast<double>(last.projectInstructions) / static_cast<double>(last.documents)) /

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -1280,6 +1281,10 @@ struct Session::Impl : FunctionHost {
     cb->text = text;
     cb->literalsInText = literalsInText;
     for (const auto& t : tokens) cb->tokenPlaces.emplace_back(t.line, t.column);
+    // A batch of more literals than parameters is known by its whole text: a
+    // list written out once (a browse's marked keys), whose tree, a few hundred
+    // bytes per literal, would stay for the rest of the run. It is not kept.
+    if (literalsInText) return cb;
     // the tree: roughly a few times its text
     batches.Put(key, cb, sizeof(CachedBatch) + text.size() * 8 + cb->tokenPlaces.size() * 8);
     return cb;
@@ -1459,6 +1464,17 @@ void Session::OpenContents(const std::string& path) {
 }
 
 Session::~Session() {
+  // VODOVI_PAGE_CACHE_REPORT=<file>: the bytes the page cache held at the end,
+  // one line per session, so that the benchmark tells the memory of the run
+  // apart from the cache (which grows with the database up to its bound).
+  if (const char* file = std::getenv("VODOVI_PAGE_CACHE_REPORT"); file && *file) {
+    int used = 0, highest = 0;
+    if (sqlite3_db_status(impl_->db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK)
+      if (FILE* out = std::fopen(file, "a")) {
+        std::fprintf(out, "%d\n", used);
+        std::fclose(out);
+      }
+  }
   impl_->batches.Clear();
   impl_->shapes.Clear();
   impl_->shapeIndex.Clear();
