@@ -23,6 +23,7 @@ struct Source {
   std::string sqlAlias;  // quoted alias in the generated text ("" = bare column names)
   std::vector<ColumnInfo> columns;
   const std::unordered_map<std::string, size_t>* index = nullptr;  // folded name -> column, for a catalog table
+  bool tableColumns = false;  // a table's own columns as stored (not a view's)
   const Select* apply = nullptr;  // OUTER/CROSS APPLY body
   const Scope* applyScope = nullptr;
 };
@@ -99,7 +100,7 @@ struct Generator::Impl {
     }
     std::string col = QuoteName(c.name);
     Typed t{src.sqlAlias.empty() ? col : src.sqlAlias + "." + col, c.type, std::nullopt};
-    t.storedColumn = src.index != nullptr;
+    t.storedColumn = src.tableColumns && !c.computed;
     return t;
   }
 
@@ -656,6 +657,7 @@ struct Generator::Impl {
         const TableInfo& t = Table(r.table, r.pos);
         src.columns = t.columns;
         src.index = &t.byFolded;
+        src.tableColumns = !t.view;
         std::string alias = r.alias.empty() ? r.table : r.alias;
         src.key = LowerName(alias);
         src.sqlAlias = QuoteName(alias);
@@ -931,6 +933,7 @@ struct Generator::Impl {
       src.sqlAlias = QuoteName(t.name);
       src.columns = t.columns;
       src.index = &t.byFolded;
+      src.tableColumns = !t.view;
       sc.sources.push_back(src);
       std::string sets;
       for (const auto& a : s.sets) {
@@ -977,6 +980,7 @@ struct Generator::Impl {
       src.sqlAlias = QuoteName(t.name);
       src.columns = t.columns;
       src.index = &t.byFolded;
+      src.tableColumns = !t.view;
       sc.sources.push_back(src);
       std::string where = s.where ? Gen(*s.where, sc).sql : "";
       std::string sql = "DELETE FROM " + QuoteName(t.name);
@@ -1178,6 +1182,7 @@ struct Generator::Impl {
     Source src;
     src.columns = t.columns;
     src.index = &t.byFolded;
+    src.tableColumns = !t.view;
     tableScope.sources.push_back(src);
     for (const auto& d : s.columnDefs) {
       if (t.Find(d.name))

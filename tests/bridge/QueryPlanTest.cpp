@@ -88,6 +88,9 @@ TEST_F(QueryPlanTest, DecimalColumnsCompareNumericallyThroughTheirIndex) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM Suma s INNER JOIN Sazby z ON s.Sazba < z.Sazba WHERE z.Sazba = 12").asInt(), 2);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM Suma s INNER JOIN Sazby z ON s.Sazba >= z.Sazba WHERE z.Sazba = 12").asInt(), 2);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM Suma s INNER JOIN Sazby z ON s.Sazba <> z.Sazba WHERE z.Sazba = 0").asInt(), 4);
+  // A derived table's column is an expression without the numeric collation: compared by value all the same.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM (SELECT Sazba + 0.0001 - 0.0001 AS S FROM Sazby) v "
+                  "INNER JOIN Suma s ON v.S = s.Sazba").asInt(), 2);
   session.Analyze();
   const auto texts = Translated(join);
   ASSERT_FALSE(texts.empty());
