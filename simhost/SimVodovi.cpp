@@ -1,6 +1,8 @@
 // The stand-in host object handed to the plug-in's Run.
 #include "simhost/SimVodovi.h"
 
+#include "simhost/HostTexts.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -263,7 +265,7 @@ SimVodovi::Reply SimVodovi::ask(const std::string& question, Reply defaultReply,
     source = "--answer";
     if (reply == Reply::Invalid) {
       console_.out << "\n";
-      fail(E_INVALIDARG, "Odpověď '" + *scripted + "' na dotaz " + std::to_string(number) + " není ano/ne.");
+      fail(E_INVALIDARG, Fmt(Tr("The answer '{}' to question {} is neither yes nor no."), {*scripted, std::to_string(number)}));
       return Reply::Invalid;
     }
   } else if (auto blanket = settings_.answers.blanket(question)) {
@@ -277,7 +279,8 @@ SimVodovi::Reply SimVodovi::ask(const std::string& question, Reply defaultReply,
     source = "okno";
   } else if (console_.interactive) {
     setenv(kAskedOnTerminalVariable, "1", 1);  // the result list then waits until it has been read
-    console_.out << (withCancel ? " [a/n/s, výchozí " : " [a/n, výchozí ") << toText(defaultReply) << "] ";
+    // What may be typed (ano/yes, ne/no, storno/cancel) is the same in either language.
+    console_.out << " " << Fmt(withCancel ? Tr("[y/n/c, default {}]") : Tr("[y/n, default {}]"), {toText(defaultReply)}) << " ";
     console_.out.flush();
     std::string line;
     while (std::getline(console_.in, line)) {
@@ -287,7 +290,7 @@ SimVodovi::Reply SimVodovi::ask(const std::string& question, Reply defaultReply,
         reply = typed;
         break;
       }
-      console_.out << "a/n? ";
+      console_.out << Tr("y/n? ");
       console_.out.flush();
     }
     console_.out << "-> " << toText(reply) << '\n';
@@ -300,11 +303,16 @@ SimVodovi::Reply SimVodovi::ask(const std::string& question, Reply defaultReply,
     ++settings_.safeDefaultAnswers;
     console_.out << " -> " << toText(reply) << " (bez odpovědi)\n";
     if (HostAnswers::IsResendQuestion(question))
-      console_.out << "  Nápověda: znovu odeslat doklad: --resend (nebo --answer \"Export byl již proveden.=yes\" či"
-                   << " --answer ask" << number << "=yes); --yes ani --no na tento dotaz neodpovídají.\n";
+      console_.out << "  "
+                   << Fmt(Tr("Hint: to send the document again: --resend (or --answer \"Export byl již proveden.=yes\" or "
+                             "--answer ask{}=yes); --yes and --no do not answer this question."),
+                          {std::to_string(number)})
+                   << "\n";
     else
-      console_.out << "  Nápověda: odpovězte --answer \"" << RenderHostText(FirstLineOf(question), false)
-                   << "=yes\" (nebo =no) či --answer ask" << number << "=yes, všem dotazům --yes nebo --no.\n";
+      console_.out << "  "
+                   << Fmt(Tr("Hint: answer --answer \"{}=yes\" (or =no) or --answer ask{}=yes, every question --yes or --no."),
+                          {RenderHostText(FirstLineOf(question), false), std::to_string(number)})
+                   << "\n";
     console_.out.flush();
     return reply;
   }
@@ -351,7 +359,7 @@ HRESULT SimVodovi::RunHostFunction(std::int32_t function, BSTR parameter) {
     try {
       const auto& clock = session_.context().now;
       const std::string file = BackupBesideDatabase(session_, clock ? clock() : SystemNow());
-      showMessage("Zálohování: ", "Záloha databáze je uložena v souboru\r\001" + file + "\001");
+      showMessage("Zálohování: ", Tr("The backup of the database is saved in the file") + std::string("\r\001") + file + "\001");
     } catch (const std::exception& e) {
       showMessage("Chyba: ", e.what());
     }
@@ -418,7 +426,7 @@ HRESULT SimVodovi::BrowseCursor(IHeQuery** cursor) {
   if (!cursor) return E_POINTER;
   *cursor = nullptr;
   const std::string table = browseTable();
-  if (table.empty()) return fail(E_FAIL, "Přehled " + std::to_string(settings_.browseNumber) + " není znám.");
+  if (table.empty()) return fail(E_FAIL, Fmt(Tr("Browse {} is not known."), {std::to_string(settings_.browseNumber)}));
   tsql::BatchResult result;
   if (!execute("SELECT * FROM " + table, result)) return E_FAIL;
   ComPtr<IHeQuery> rows = SimQuery::Create(result.lastResult ? std::move(*result.lastResult) : tsql::ResultSet{});
@@ -460,7 +468,7 @@ HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR showColumn, BSTR key
   note("PickFromBrowse " + std::to_string(browse) + " " + BstrToUtf8(showColumn) + "=" +
        (startText.isNullOrEmpty() ? std::string() : startText.asText()));
   const std::string table = BrowseTableNameOf(browse);
-  if (table.empty()) return fail(E_FAIL, "Přehled " + std::to_string(browse) + " není znám.");
+  if (table.empty()) return fail(E_FAIL, Fmt(Tr("Browse {} is not known."), {std::to_string(browse)}));
   // The browse shows the code list's rows that pass the plug-in's filter.
   const std::string where = BstrToUtf8(filter);
   tsql::BatchResult result;
@@ -475,10 +483,10 @@ HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR showColumn, BSTR key
   };
   const std::string showName = BstrToUtf8(showColumn), keyName = BstrToUtf8(keyColumn);
   const auto show = column(showName);
-  if (!show) return fail(E_INVALIDARG, "Přehled " + std::to_string(browse) + " nemá sloupec " + showName + ".");
+  if (!show) return fail(E_INVALIDARG, Fmt(Tr("Browse {} has no column {}."), {std::to_string(browse), showName}));
   const auto keyIndex = keyName.empty() ? std::optional<std::size_t>() : column(keyName);
   if (!keyName.empty() && !keyIndex)
-    return fail(E_INVALIDARG, "Přehled " + std::to_string(browse) + " nemá sloupec " + keyName + ".");
+    return fail(E_INVALIDARG, Fmt(Tr("Browse {} has no column {}."), {std::to_string(browse), keyName}));
   const auto cell = [&rows](std::size_t r, std::size_t c) {
     const Variant& v = rows.rows[r][c];
     return v.isNullOrEmpty() ? std::string() : v.asText();
@@ -503,8 +511,8 @@ HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR showColumn, BSTR key
       picked = rowOf(*scripted);
       if (!picked) {
         console_.out << "\n";
-        return fail(E_INVALIDARG, "Výběr " + std::to_string(number) + ": řádek '" + *scripted + "' v přehledu " +
-                                      std::to_string(browse) + " není.");
+        return fail(E_INVALIDARG, Fmt(Tr("Pick {}: the row '{}' is not in browse {}."),
+                                      {std::to_string(number), *scripted, std::to_string(browse)}));
       }
     }
   } else if (console_.dialogs) {
@@ -527,13 +535,13 @@ HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR showColumn, BSTR key
       if (keyIndex) console_.out << "  [" << cell(r, *keyIndex) << "]";
       console_.out << '\n';
     }
-    console_.out << "Hodnota (" << showName << ", prázdná: nic) ";
+    console_.out << Fmt(Tr("Value ({}, empty: nothing) "), {showName});
     console_.out.flush();
     std::string line;
     while (std::getline(console_.in, line) && !IsCancelledPick(line)) {
       picked = rowOf(line);
       if (picked) break;
-      console_.out << "Řádek '" << line << "' v přehledu není. Hodnota? ";
+      console_.out << Fmt(Tr("The row '{}' is not in the browse. Value? "), {line});
       console_.out.flush();
     }
     console_.out << "Výběr " << number;
@@ -541,8 +549,10 @@ HRESULT SimVodovi::PickFromBrowse(std::int32_t browse, BSTR showColumn, BSTR key
     // Nobody to pick: nothing is chosen, and the run's exit status says so.
     ++settings_.safeDefaultAnswers;
     console_.out << ": nic nevybráno (bez odpovědi)\n"
-                 << "  Nápověda: vyberte řádek --answer pick" << number << "=HODNOTA (" << showName
-                 << "), nic --answer pick" << number << "=storno.\n";
+                 << "  "
+                 << Fmt(Tr("Hint: pick a row with --answer pick{}=VALUE ({}), nothing with --answer pick{}=storno."),
+                        {std::to_string(number), showName, std::to_string(number)})
+                 << "\n";
     console_.out.flush();
     return S_OK;
   }

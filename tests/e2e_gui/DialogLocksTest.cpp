@@ -3,6 +3,7 @@
 // a transaction of the host open), then another vodovi-sim process commits.
 // The host's entries in /proc/locks stay as they were, its write-ahead log is
 // never deleted under it, and each side reads what the other committed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
@@ -24,9 +25,29 @@ using namespace guitest;
 namespace {
 
 // This process's lines of /proc/locks without their running numbers.
+// /proc/locks is produced as it is read: while other processes take and drop
+// locks, a read in several parts can repeat or skip a line. One read() into a
+// buffer large enough for the whole table gives one consistent table; two equal
+// tables in a row settle the rare case that even that read was cut.
+std::string LockTable() {
+  std::string table(std::size_t{4} << 20, '\0');
+  const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t n = ::read(fd, table.data(), table.size());
+  ::close(fd);
+  table.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return table;
+}
+
 std::multiset<std::string> OwnLocks() {
+  std::string table = LockTable();
+  for (int i = 0; i < 5; ++i) {
+    std::string again = LockTable();
+    if (again == table) break;
+    table = std::move(again);
+  }
   std::multiset<std::string> own;
-  std::ifstream in("/proc/locks");
+  std::istringstream in(table);
   const std::string pid = std::to_string(::getpid());
   for (std::string line; std::getline(in, line);) {
     std::istringstream f(line);
