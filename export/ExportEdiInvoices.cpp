@@ -8,6 +8,7 @@
 #include "export/ExportFormats.h"
 #include "export/PomFunk.h"
 #include "export/frAkceList.h"
+#include "export/pcuExportFVBase.h"
 #include "export/pfrVyberFormatuPredExportem.h"
 #include "host/PlgError.h"
 
@@ -21,7 +22,7 @@ const char* const kDispatchQuery =
 
 // Marked documents the dispatch query cannot see: their buyer is no organisation.
 const char* const kWithoutBuyerQuery =
-    "SELECT dz.ParovaciZnak, dz.CisloOrg FROM TabDokladyZbozi dz INNER JOIN #OznaceneDoklady od ON dz.id = od.id\r"
+    "SELECT dz.ID, dz.ParovaciZnak, dz.CisloOrg FROM TabDokladyZbozi dz INNER JOIN #OznaceneDoklady od ON dz.id = od.id\r"
     "WHERE NOT EXISTS (SELECT 1 FROM TabCisOrg co WHERE co.CisloOrg = dz.CisloOrg)";
 
 // A key as decimal digits of an INT, or an error: keys go into SQL text.
@@ -123,17 +124,21 @@ void ExportEdiInvoices(const Vodovi& vodovi) {
       std::unique_ptr<TExportEDI> exporter = CreateExporter(format, ownIco, vodovi, al.get());
       if (exporter)
         exporter->ActionExportEdi(static_cast<std::int32_t>(q.FieldValue("ID").asInt()));
-      else
-        al->AddRadek(TAkceList::StError, {ValueOrDefault(q.FieldValue("ParovaciZnak"), "").asText(),
-                                          "Neúspěšné! Neznámý typ exportu na organizaci!"});
+      else {
+        const char* const unknown = "Neúspěšné! Neznámý typ exportu na organizaci!";
+        RecordDocumentOutcome(q.FieldValue("ID").asInt(), TAkceList::StError, 0, unknown);
+        al->AddRadek(TAkceList::StError, {ValueOrDefault(q.FieldValue("ParovaciZnak"), "").asText(), unknown});
+      }
       q.Next();
     }
     // every marked document gets its line, also one that no exporter saw
-    for (HeQuery orphan = vodovi.OpenQuery(kWithoutBuyerQuery); !orphan.AtEnd(); orphan.Next())
-      al->AddRadek(TAkceList::StError, {ValueOrDefault(orphan.FieldValue("ParovaciZnak"), "").asText(),
-                                        "Odběratel dokladu (organizace " +
-                                            ValueOrDefault(orphan.FieldValue("CisloOrg"), "").asText() +
-                                            ") neexistuje, doklad nelze exportovat."});
+    for (HeQuery orphan = vodovi.OpenQuery(kWithoutBuyerQuery); !orphan.AtEnd(); orphan.Next()) {
+      const std::string why = "Odběratel dokladu (organizace " +
+                              ValueOrDefault(orphan.FieldValue("CisloOrg"), "").asText() +
+                              ") neexistuje, doklad nelze exportovat.";
+      RecordDocumentOutcome(orphan.FieldValue("ID").asInt(), TAkceList::StError, 0, why);
+      al->AddRadek(TAkceList::StError, {ValueOrDefault(orphan.FieldValue("ParovaciZnak"), "").asText(), why});
+    }
   } catch (...) {
     TAkceList::setModalAndKill(al, false);
     throw;

@@ -2,6 +2,8 @@
 // safe file-name parts, the attachment choice and the message/archive saving.
 #include "export/PomFunkPlg.h"
 
+#include <iostream>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
@@ -292,6 +294,25 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes) {
   TStagedFile file = TStagedFile::Write(path, bytes);
   file.Publish();
   file.Release();
+}
+
+std::string WritePreviewFile(const std::string& target, const std::string& exportDir, const std::string& path,
+                             const std::string& bytes) {
+  if (target == "-") {
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::cout.flush();
+    return "-";
+  }
+  struct stat folder, exportFolder;
+  if (::stat(target.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+    throw EPlgError("Složka náhledu neexistuje: " + target);
+  if (::stat(exportDir.c_str(), &exportFolder) == 0 && folder.st_dev == exportFolder.st_dev &&
+      folder.st_ino == exportFolder.st_ino)
+    throw EPlgError("Složka náhledu je složkou exportu odběratele, náhled se do ní nezapisuje: " + target);
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const std::string written = IncludeTrailingPathDelimiter(target) + name;
+  WriteFileReplacing(written, bytes);
+  return written;
 }
 
 int RemoveStaleTempFiles(const std::string& dir, long long beforeSeconds, long beforeNanoseconds) {

@@ -65,6 +65,14 @@ class TStagedFile {
 // Throws EPlgError on failure (nothing is left behind).
 void WriteFileReplacing(const std::string& path, const std::string& bytes);
 
+// A preview's file: written under the name part of `path` into the folder
+// `target` (an earlier preview of that name is replaced), or to standard output
+// for "-". Returns the path written ("-" for standard output). The folder may
+// not be the export folder `exportDir`: a preview never looks like an export.
+// Throws EPlgError.
+std::string WritePreviewFile(const std::string& target, const std::string& exportDir, const std::string& path,
+                             const std::string& bytes);
+
 // Removes the temporary files of this plug-in (kTempFilePrefix) in `dir` that
 // were last written before `before` (seconds and nanoseconds since the epoch):
 // what a run killed in the middle of writing left behind. Returns how many.

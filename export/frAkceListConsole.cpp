@@ -61,9 +61,13 @@ void SaveFromEnvironment(const TAkceList& list) {
 
 class ConsoleView : public TAkceListView {
  public:
-  explicit ConsoleView(std::ostream& out) : out_(out), progress_(isatty(STDERR_FILENO) != 0) {}
+  explicit ConsoleView(std::ostream& out)
+      : out_(plgVysledkyKam() == plgVysledky::ChybovyVystup ? std::cerr : out),
+        lines_(plgVysledkyKam() != plgVysledky::Zadne),
+        progress_(isatty(STDERR_FILENO) != 0) {}
 
   void RowsAdded(const TAkceList& list, int firstRow, int count) override {
+    if (!lines_) return;
     if (plgKonzoleRozsah() == plgKonzole::Ticha && list.Radky()[firstRow].Stav != TAkceList::StError) return;
     clearProgress();
     out_ << AkceListEntryLine(list, firstRow, count) << '\n';
@@ -101,6 +105,7 @@ class ConsoleView : public TAkceListView {
   }
   void Closed(const TAkceList& list) override {
     clearProgress();
+    if (!lines_) return;
     out_ << AkceListSummaryLine(list) << '\n';
     out_.flush();
   }
@@ -111,6 +116,7 @@ class ConsoleView : public TAkceListView {
     shown_ = false;
   }
   std::ostream& out_;
+  bool lines_;  // the host prints the results itself when it asks for none
   bool progress_;
   bool shown_ = false;
 };

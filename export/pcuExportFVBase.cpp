@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "export/EdifactSyntax.h"
 #include "export/PomFunkPlg.h"
+#include "framework/plgHeadless.h"
 #include "host/PlgError.h"
 
 namespace {
@@ -59,6 +61,12 @@ TExportRun::~TExportRun() { CurrentRun() = previous_; }
 
 TExportRun* TExportRun::Current() { return CurrentRun(); }
 
+std::optional<long long> TExportRun::PreviewNumber(long long idOrg) const {
+  const auto it = previewNumbers_.find(idOrg);
+  if (it == previewNumbers_.end()) return std::nullopt;
+  return it->second;
+}
+
 void TExportRun::ClearStaleTempFiles(const std::string& dir) {
   if (!cleared_.insert(dir).second) return;
   RemoveStaleTempFiles(dir, start_.tv_sec, start_.tv_nsec);
@@ -95,10 +103,11 @@ void TExportEDI::RunExportFrame(std::int32_t id) {
     // A marked document always gets its line, also one the format leaves out.
     HeQuery doc = Vodovi.OpenQuery("SELECT ParovaciZnak, DruhPohybuZbo FROM TabDokladyZbozi WHERE ID=" +
                                    std::to_string(id));
-    if (!doc.AtEnd() && al)
-      al->AddRadek(TAkceList::StWarning,
-                   {ValueOrDefault(doc.FieldValue("ParovaciZnak"), "").asText(),
-                    NotExportedText(static_cast<int>(ValueOrDefault(doc.FieldValue("DruhPohybuZbo"), 0).asInt()))});
+    if (doc.AtEnd()) return;
+    const std::string why =
+        NotExportedText(static_cast<int>(ValueOrDefault(doc.FieldValue("DruhPohybuZbo"), 0).asInt()));
+    RecordDocumentOutcome(id, TAkceList::StWarning, 0, why);
+    if (al) al->AddRadek(TAkceList::StWarning, {ValueOrDefault(doc.FieldValue("ParovaciZnak"), "").asText(), why});
     return;
   }
   while (!q.AtEnd()) {
@@ -130,16 +139,26 @@ void TExportEDI::ExportDocumentRow(TExportDocument& d) {
   ConfirmReexport(d);
   ResolveExportDirectory(d);
   if (UsesPartyIdCheck()) CheckPartyIds(d);
-  ClaimMessageNumber(d);
-  TestOnlyKillPoint("claimed");
-  SettleStagedFiles(d);
-  if (TExportRun* run = TExportRun::Current()) run->ClearStaleTempFiles(d.dir);
+  if (Mode.preview()) {
+    ReadCounterForPreview(d);
+  } else {
+    ClaimMessageNumber(d);
+    TestOnlyKillPoint("claimed");
+    SettleStagedFiles(d);
+    if (TExportRun* run = TExportRun::Current()) run->ClearStaleTempFiles(d.dir);
+  }
   NextMessageNumber(d);
   BuildExportFileName(d);
   ReadOutputFlags(d);
   BeforeBuildMessage(d);
   BuildMessage(d);
+  CheckTotals(d);
   WriteMessage(d);
+  if (Mode.preview()) {
+    if (TExportRun* run = TExportRun::Current()) run->SetPreviewNumber(d.q.FieldValue("OdbId").asInt(), d.NumMsg);
+    ReportDocument(d);
+    return;
+  }
   TestOnlyKillPoint("staged");
   StampExported(d);
   TestOnlyKillPoint("stamped");
@@ -306,6 +325,12 @@ void TExportEDI::WriteExportFile(TExportDocument& d) {
 }
 
 void TExportEDI::StageFile(TExportDocument& d, const std::string& path, const std::string& bytes) {
+  const bool archive = path.size() > 4 && path.compare(path.size() - 4, 4, ".zip") == 0;
+  if (!archive) CheckInterchange(d, bytes);
+  if (Mode.preview()) {
+    d.Written.push_back(WritePreviewFile(Mode.previewTarget, d.dir, path, bytes));
+    return;
+  }
   d.Files.push_back(TExportFile::Stage(d.dir, d.q.FieldValue("OdbId").asInt(), d.NumMsg,
                                        d.q.FieldValue("IDDoklad").asInt(), path, bytes));
 }
@@ -317,7 +342,10 @@ void TExportEDI::CommitExport(TExportDocument& d) {
 }
 
 void TExportEDI::PublishFiles(TExportDocument& d) {
-  for (auto& file : d.Files) file.Publish();
+  for (auto& file : d.Files) {
+    file.Publish();
+    d.Written.push_back(file.Path());
+  }
   d.Files.clear();
 }
 
@@ -356,7 +384,11 @@ void TExportEDI::StampExported(TExportDocument& d) {
 }
 
 void TExportEDI::ReportDocument(TExportDocument& d) {
-  if (al) al->AddRadek(TAkceList::StOk, {d.Pz, SuccessText(d)});
+  std::string text = Mode.preview() ? std::string("Exportováno jako náhled.") : SuccessText(d);
+  for (const auto& warning : d.Warnings) text += " " + warning;
+  const int state = d.Warnings.empty() ? TAkceList::StOk : TAkceList::StWarning;
+  RecordOutcome(d, state, text);
+  if (al) al->AddRadek(state, {d.Pz, text});
 }
 
 void TExportEDI::ReportDocumentError(TExportDocument& d, const std::string& message) {
@@ -365,7 +397,107 @@ void TExportEDI::ReportDocumentError(TExportDocument& d, const std::string& mess
     text += " Export je zaznamenán, soubor čeká na svůj název; další export odběratele ho dokončí.";
   if (!d.FileLeft.empty()) text += " Soubor:" + d.FileLeft;
   text += ErrorSuffix(d);
+  RecordOutcome(d, TAkceList::StError, text);
   if (al) al->AddRadek(TAkceList::StError, {d.Pz, text});
+}
+
+void TExportEDI::RecordOutcome(const TExportDocument& d, int state, const std::string& text) const {
+  const bool numbered = d.NumMsg > 0 && (state != TAkceList::StError || !d.Written.empty());
+  RecordDocumentOutcome(d.q.FieldValue("IDDoklad").asInt(), state, numbered ? d.NumMsg : 0, text, d.Written);
+}
+
+void RecordDocumentOutcome(long long id, int state, int numMsg, const std::string& text,
+                           const std::vector<std::string>& written) {
+  std::vector<std::string> fields = {std::to_string(id),
+                                     state == TAkceList::StOk ? "OK" : state == TAkceList::StWarning ? "WARN" : "ERR",
+                                     numMsg > 0 ? std::to_string(numMsg) : std::string(), text};
+  fields.insert(fields.end(), written.begin(), written.end());
+  plgReportDocumentOutcome(fields);
+}
+
+TExportMode TExportMode::FromEnvironment() {
+  TExportMode mode;
+  if (const char* preview = std::getenv("VODOVI_EXPORT_PREVIEW")) mode.previewTarget = preview;
+  const char* strict = std::getenv("VODOVI_EXPORT_STRICT");
+  mode.strict = strict && std::string(strict) == "1";
+  const char* checks = std::getenv("VODOVI_EXPORT_CHECKS");
+  mode.checks = mode.strict || (checks && std::string(checks) == "1");
+  return mode;
+}
+
+void TExportEDI::ReadCounterForPreview(TExportDocument& d) {
+  HeQuery counter = Vodovi.OpenQuery("SELECT NumMsg=ISNULL((SELECT _EdiFV_NumMsg FROM TabCisOrg_Ext WHERE ID=" +
+                                     std::to_string(d.q.FieldValue("OdbId").asInt()) + "),0)");
+  d.StoredNumMsg = counter.AtEnd() ? 0 : ValueOrDefault(counter.FieldValue("NumMsg"), 0).asInt();
+  if (const TExportRun* run = TExportRun::Current())
+    if (const auto previewed = run->PreviewNumber(d.q.FieldValue("OdbId").asInt())) d.StoredNumMsg = *previewed;
+}
+
+void TExportEDI::CheckFailed(TExportDocument& d, const std::string& what) {
+  if (Mode.strict) throw EPlgError(what);
+  d.Warnings.push_back(what);
+}
+
+namespace {
+
+Decimal AmountOf(const HeQuery& q, const char* field) {
+  const Variant v = q.FieldValue(field);
+  return IsNullOrEmpty(v) ? Decimal() : v.asDecimal();
+}
+
+std::string AmountText(const Decimal& amount) { return amount.toFixed(2); }
+
+}  // namespace
+
+void TExportEDI::CheckTotals(TExportDocument& d) {
+  if (!Mode.checks) return;
+  const std::string id = std::to_string(d.q.FieldValue("IDDoklad").asInt());
+  // Items are goods and text items; a sum over no rows is no statement, so each
+  // comparison is made only where the document has such rows.
+  HeQuery q = Vodovi.OpenQuery(
+      "SELECT dz.SumaValBezDPH, dz.SumaVal, dz.SumaValPoZao, dz.CastkaZaoVal,\r"
+      " Polozek=(SELECT COUNT(*) FROM TabPohybyZbozi WHERE IDDoklad=dz.ID)+(SELECT COUNT(*) FROM TabOZTxtPol WHERE IDDoklad=dz.ID),\r"
+      " Polozky=ISNULL((SELECT SUM(CCbezDaniValPoS) FROM TabPohybyZbozi WHERE IDDoklad=dz.ID),0)+"
+      "ISNULL((SELECT SUM(CCbezDaniValPoS) FROM TabOZTxtPol WHERE IDDoklad=dz.ID),0),\r"
+      " Sazeb=(SELECT COUNT(*) FROM TabOZSumaceCen WHERE IDDoklad=dz.ID),\r"
+      " ZakladSazeb=(SELECT SUM(CbezDPHValOZ) FROM TabOZSumaceCen WHERE IDDoklad=dz.ID),\r"
+      " DanSazeb=(SELECT SUM(CDPHValOZ) FROM TabOZSumaceCen WHERE IDDoklad=dz.ID),\r"
+      " Nesouhlasi=(SELECT COUNT(*) FROM TabOZSumaceCen WHERE IDDoklad=dz.ID AND\r"
+      "   ROUND(CbezDPHValOZ+CDPHValOZ-CsDPHValOZ,2)<>0)\r"
+      "FROM TabDokladyZbozi dz WHERE dz.ID=" + id);
+  if (q.AtEnd()) return;
+  const Decimal net = AmountOf(q, "SumaValBezDPH"), total = AmountOf(q, "SumaVal"),
+                rounded = AmountOf(q, "SumaValPoZao"), rounding = AmountOf(q, "CastkaZaoVal");
+  auto differ = [](const Decimal& a, const Decimal& b) { return a.round(2) != b.round(2); };
+  auto disagree = [&](const std::string& left, const Decimal& a, const std::string& right, const Decimal& b) {
+    CheckFailed(d, "Součty dokladu nesouhlasí: " + left + " " + AmountText(a) + ", " + right + " " + AmountText(b) + ".");
+  };
+  if (ValueOrDefault(q.FieldValue("Polozek"), 0).asInt() > 0 && differ(net, AmountOf(q, "Polozky")))
+    disagree("SumaValBezDPH", net, "součet položek (CCbezDaniValPoS)", AmountOf(q, "Polozky"));
+  if (ValueOrDefault(q.FieldValue("Sazeb"), 0).asInt() > 0) {
+    const Decimal base = AmountOf(q, "ZakladSazeb"), vat = AmountOf(q, "DanSazeb");
+    if (differ(net, base)) disagree("SumaValBezDPH", net, "součet rekapitulace DPH (CbezDPHValOZ)", base);
+    if (differ(total, net + vat)) disagree("SumaVal", total, "SumaValBezDPH + součet DPH rekapitulace (CDPHValOZ)", net + vat);
+    if (ValueOrDefault(q.FieldValue("Nesouhlasi"), 0).asInt() > 0)
+      CheckFailed(d, "Součty dokladu nesouhlasí: v rekapitulaci DPH není CbezDPHValOZ + CDPHValOZ = CsDPHValOZ.");
+  }
+  if (differ(rounded, total + rounding))
+    disagree("SumaValPoZao", rounded, "SumaVal + CastkaZaoVal", total + rounding);
+  // Rounding to whole units of the currency moves a total by at most half a unit.
+  if (rounding.abs() > Decimal::parseOrThrow("0.5"))
+    CheckFailed(d, "Zaokrouhlení dokladu (CastkaZaoVal) " + AmountText(rounding) +
+                       " je větší než pravidlo zaokrouhlení dovoluje (nejvýše 0.50).");
+}
+
+void TExportEDI::CheckInterchange(TExportDocument& d, const std::string& bytes) {
+  if (!Mode.checks || !WritesEdifact()) return;
+  // Values written as stored keep their lower-case letters under level A, as the formats' rules ask.
+  const std::vector<std::string> faults = CheckEdifact(bytes, {.lowerCaseUnderUnoa = true});
+  if (faults.empty()) return;
+  std::string text = "Zpráva EDIFACT není v pořádku:";
+  for (size_t i = 0; i < faults.size() && i < 5; ++i) text += (i ? "; " : " ") + faults[i];
+  if (faults.size() > 5) text += "; …";
+  CheckFailed(d, text + ".");
 }
 
 TexportEDIEdifact::TexportEDIEdifact(const ::Vodovi& aVodovi, TAkceList* aAl) : TExportEDI(aVodovi, aAl) {

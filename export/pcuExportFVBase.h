@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,10 +33,15 @@ class TExportRun {
   // The first time in this run: removes this plug-in's temporary files in
   // `dir` older than the run.
   void ClearStaleTempFiles(const std::string& dir);
+  // A preview claims nothing, yet numbers a buyer's documents one after
+  // another as the export would: the last number it gave the buyer, if any.
+  std::optional<long long> PreviewNumber(long long idOrg) const;
+  void SetPreviewNumber(long long idOrg, long long numMsg) { previewNumbers_[idOrg] = numMsg; }
 
  private:
   timespec start_{};
   std::set<std::string> cleared_;
+  std::map<long long, long long> previewNumbers_;
   TExportRun* previous_;
 };
 
@@ -57,7 +64,28 @@ struct TExportDocument {
   DateTime DatumAkt;               // the database's current time (F6)
   bool OdstranitCRLF = false;      // F7
   bool PridatPozKNazvuZbozi = false;  // F7, for formats that read it
+  std::vector<std::string> Warnings;  // checks that failed; the document goes out with a WARN line
+  std::vector<std::string> Written;   // full paths of the files written for the document
 };
+
+// How the run treats what it builds, as the host asks (VODOVI_EXPORT_PREVIEW,
+// VODOVI_EXPORT_CHECKS, VODOVI_EXPORT_STRICT).
+struct TExportMode {
+  // A preview builds every message and writes it under its would-be name into
+  // this folder ("-": standard output); it claims no number and stamps nothing.
+  std::string previewTarget;
+  bool preview() const { return !previewTarget.empty(); }
+  // The totals and the interchange's syntax are checked before a file is written.
+  bool checks = false;
+  // A failed check fails the document instead of warning.
+  bool strict = false;
+  static TExportMode FromEnvironment();
+};
+
+// Tells the host how one document went (state TAkceList::StOk, StWarning or
+// StError; message number 0 when none was given; the files written).
+void RecordDocumentOutcome(long long id, int state, int numMsg, const std::string& text,
+                           const std::vector<std::string>& written = {});
 
 class TExportEDI {
  public:
@@ -150,6 +178,21 @@ class TExportEDI {
   void StageFile(TExportDocument& d, const std::string& path, const std::string& bytes);
   // F11: the error line of a failed row; a file is named only when one is left.
   void ReportDocumentError(TExportDocument& d, const std::string& message);
+  // Reads the buyer's counter as a preview does: no transaction, no lock, no claim.
+  void ReadCounterForPreview(TExportDocument& d);
+  // The document's totals against its VAT summaries and items, before anything is written.
+  void CheckTotals(TExportDocument& d);
+  // A check that failed: a warning, or with --strict the document's error.
+  void CheckFailed(TExportDocument& d, const std::string& what);
+  // Whether the format writes EDIFACT interchanges (their syntax is checked).
+  virtual bool WritesEdifact() const { return false; }
+  // The syntax of one interchange as written (file bytes); StageFile checks
+  // every file but an archive, whose format checks the message it packs.
+  void CheckInterchange(TExportDocument& d, const std::string& bytes);
+  // One machine-read record of the document's outcome for the host.
+  void RecordOutcome(const TExportDocument& d, int state, const std::string& text) const;
+
+  TExportMode Mode = TExportMode::FromEnvironment();
   // The message text of F8 before encoding: CR LF after every line; no line
   // breaks at all with OdstranitCRLF.
   static std::string JoinMessage(const std::vector<std::string>& lines, bool odstranitCRLF);
@@ -163,4 +206,7 @@ class TexportEDIEdifact : public TExportEDI {
   static std::string EdifactNumber(const Variant& value, int decimals) { return ::EdifactNumber(value, decimals); }
 
   TKodovaniEDI KodovaniEDI = keUNOB;
+
+ protected:
+  bool WritesEdifact() const override { return true; }
 };

@@ -47,6 +47,33 @@ void plgReportOutcome(const std::string& line) {
   out << line << '\n';
 }
 
+void plgReportDocumentOutcome(const std::vector<std::string>& fields) {
+  const char* wanted = std::getenv("VODOVI_DOCUMENT_OUTCOMES");
+  if (!wanted || std::string(wanted) != "1") return;
+  std::string line = "document";
+  for (const auto& field : fields) {
+    line += '\t';
+    for (char c : field) {
+      switch (c) {
+        case '\\': line += "\\\\"; break;
+        case '\t': line += "\\t"; break;
+        case '\n': line += "\\n"; break;
+        case '\r': line += "\\r"; break;
+        default: line += c;
+      }
+    }
+  }
+  plgReportOutcome(line);
+}
+
+plgVysledky plgVysledkyKam() {
+  const char* v = std::getenv("VODOVI_RESULT_LINES");
+  const std::string value = v ? v : "";
+  if (value == "none") return plgVysledky::Zadne;
+  if (value == "stderr") return plgVysledky::ChybovyVystup;
+  return plgVysledky::Vystup;
+}
+
 void plgHeadlessDefaultTaken(const std::string& key, const std::string& howToAnswer) {
   std::cerr << "Dialog \"" << key << "\" bez odpovědi -> storno\n"
             << "  Nápověda: odpovězte " << howToAnswer << ".\n";

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The scripted answer for a dialog key ("format", "attachment", ...), if any.
 std::optional<std::string> plgHeadlessAnswer(const std::string& key);
@@ -31,6 +32,15 @@ plgKonzole plgKonzoleRozsah();
 // list's summary "OK n  WARN n  ERR n", or "default <key>" for a dialog that
 // nobody answered.
 void plgReportOutcome(const std::string& line);
+// One document's outcome for the host that asks for them (VODOVI_DOCUMENT_OUTCOMES=1):
+// "document" and the fields, separated by
+// tabs, each field with \, tab, LF and CR written as \\, \t, \n, \r.
+void plgReportDocumentOutcome(const std::vector<std::string>& fields);
+// Where the console result list writes its lines, as the host asks with
+// VODOVI_RESULT_LINES: standard output (default), "stderr", or "none" when the
+// host prints the results itself.
+enum class plgVysledky { Vystup, ChybovyVystup, Zadne };
+plgVysledky plgVysledkyKam();
 // A dialog with no scripted answer took its safe choice (cancel): prints on
 // standard error how to answer it (`howToAnswer`, e.g. "--answer format=0")
 // and reports "default <key>".

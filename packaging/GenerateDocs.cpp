@@ -33,11 +33,15 @@ std::string roff(const std::string& text) {
   return out;
 }
 
-// The help texts break their lines for a terminal; the page lets man fill them.
-std::string paragraph(std::string text) {
-  for (char& c : text)
-    if (c == '\n') c = ' ';
-  return roff(text);
+// The help texts break and indent their lines for a terminal; the page lets man fill them.
+std::string paragraph(const std::string& text) {
+  std::string flat;
+  for (char c : text) {
+    const bool space = c == '\n' || c == ' ';
+    if (space && (flat.empty() || flat.back() == ' ')) continue;
+    flat += space ? ' ' : c;
+  }
+  return roff(flat);
 }
 
 std::string optionItems(const std::string& command, bool own) {
@@ -130,7 +134,10 @@ std::string completion() {
       "        --command) COMPREPLY=($(compgen -W '-1 -2 -3 -5 -6 -7' -- \"$cur\")); return ;;\n"
       "        --action) COMPREPLY=($(compgen -W 'ExportEdiInvoices ActionExportEdiFak' -- \"$cur\")); return ;;\n"
       "        --save-states) COMPREPLY=($(compgen -W 'all ok errwarn err' -- \"$cur\")); return ;;\n"
-      "        --format) COMPREPLY=($(compgen -W 'table tsv csv json' -- \"$cur\")); return ;;\n"
+      "        --format)\n"
+      "            case $cmd in export|status) COMPREPLY=($(compgen -W 'text tsv json' -- \"$cur\")) ;;\n"
+      "            *) COMPREPLY=($(compgen -W 'table tsv csv json' -- \"$cur\")) ;; esac\n"
+      "            return ;;\n"
       "        --demo|--screenshots) _filedir -d; return ;;\n"
       "        --plugin) _filedir so; return ;;\n"
       "        --save-log|--attachment) _filedir; return ;;\n"

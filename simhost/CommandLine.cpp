@@ -36,6 +36,20 @@ const std::vector<CommandSpec> kCommands = {
         "marked rows (without --current the first marked key is current; one of them is needed).\n"
         "NAME: the action's GUID, its system or handler name (ActionExportEdiFak,\n"
         "ExportEdiInvoices) or its caption in TabExtKom (\"Export faktury EDI\").")},
+    {"export",
+     "DB [--pending] [--documents NUMBER,...] [--ids ID,...] [--from-file FILE|-]\n"
+     "     [--buyer CISLO] [--since DATE] [--until DATE] [--dry-run DIR|-] [--resend] [--strict]\n"
+     "     [--format text|tsv|json]",
+     N_("Exports the selected issued invoices and credit notes as the action \"Export faktury EDI\"\n"
+        "of browse 29 does (the same plug-in code, questions and files): one result line per\n"
+        "document (OK, WARN, ERR, SKIPPED), then the summary. A document exported before and\n"
+        "named by number or key is SKIPPED unless --resend. Totals and interchanges are checked\n"
+        "before a file is written: a WARN line, with --strict an ERR and no file.")},
+    {"status", "DB [--pending] [--documents NUMBER,...] [--ids ID,...] [--from-file FILE|-]\n"
+               "     [--buyer CISLO] [--since DATE] [--until DATE] [--format text|tsv|json]",
+     N_("Lists the selected issued invoices and credit notes: number, row key, kind, buyer,\n"
+        "format, when exported (or \"čeká\") and the files in the buyer's export folder named for\n"
+        "the document. --pending lists what the next export --pending sends.")},
     {"journal", "DB [--format table|tsv|csv|json]", N_("Lists the host's journal (TabZurnal).")},
     {"org", "DB [CISLO] [--set NAME=VALUE ...] [--format table|tsv|csv|json]",
      N_("Without CISLO: lists the organisations. With CISLO: shows that organisation's user\n"
@@ -54,9 +68,11 @@ const std::vector<CommandSpec> kCommands = {
 
 // The subcommands that run the plug-in (init with --demo installs it): they
 // take the host's settings and the answers to its questions.
-const std::vector<std::string> kRunsPlugin = {"init", "plugin", "action", "gui"};
+const std::vector<std::string> kRunsPlugin = {"init", "plugin", "action", "export", "gui"};
 // The subcommands whose SQL or plug-in reads the host's clock and login.
-const std::vector<std::string> kHostSession = {"init", "sql", "plugin", "action", "gui"};
+const std::vector<std::string> kHostSession = {"init", "sql", "plugin", "action", "export", "gui"};
+// The subcommands that select documents.
+const std::vector<std::string> kSelects = {"export", "status"};
 
 const std::vector<OptionSpec> kOptions = {
     {"--demo", "DIR", {"init"}, N_("create the demo data with its export folders under DIR")},
@@ -64,6 +80,21 @@ const std::vector<OptionSpec> kOptions = {
     {"--ids", "QUERY", {"sql"}, N_("print the first column of QUERY as ID,ID,...")},
     {"--format", "FORMAT", {"sql", "journal", "org"},
      N_("table (default), tsv or csv (header line, NULL empty), json (NULL as null)")},
+    {"--format", "FORMAT", kSelects,
+     N_("text (default), tsv (header line, then the summary) or json (JSON Lines: one object a line)")},
+    {"--pending", nullptr, kSelects, N_("the issued invoices and credit notes without an export stamp")},
+    {"--documents", "NUMBER,...", kSelects, N_("the documents with these numbers (ParovaciZnak)")},
+    {"--ids", "ID,...", kSelects, N_("the documents with these row keys")},
+    {"--from-file", "FILE|-", kSelects,
+     N_("the documents listed in FILE or on standard input, one a line: digits a row key,\n"
+        "anything else a document number")},
+    {"--buyer", "CISLO", kSelects, N_("only the documents of this buyer (CisloOrg)")},
+    {"--since", "DATE", kSelects, N_("only documents dated on or after DATE (YYYY-MM-DD)")},
+    {"--until", "DATE", kSelects, N_("only documents dated on or before DATE (YYYY-MM-DD)")},
+    {"--dry-run", "DIR|-", {"export"},
+     N_("build each message and write it under its would-be name into DIR (- standard output);\n"
+        "no counter, stamp or export folder changes")},
+    {"--strict", nullptr, {"export"}, N_("a failed check is an ERR and nothing is written")},
     {"--command", "N", {"plugin"}, N_("the administration command (-1, -2, -3, -5, -6, -7)")},
     {"--browse", "N", {"action"}, N_("the browse number (29: issued invoices)")},
     {"--action", "GUID|NAME", {"action"}, N_("the external action")},
@@ -71,7 +102,7 @@ const std::vector<OptionSpec> kOptions = {
     {"--marked", "ID,ID,...", {"action"}, N_("the keys of the marked rows")},
     {"--save-log", "FILE", {"action"}, N_("save the result list to FILE when the run ends")},
     {"--save-states", "STATES", {"action"}, N_("which lines are saved: all, ok, errwarn, err")},
-    {"--attachment", "PATH", {"action"}, N_("the Škoda archive's attachment")},
+    {"--attachment", "PATH", {"action", "export"}, N_("the Škoda archive's attachment")},
     {"--set", "NAME=VALUE", {"org"}, N_("set a user attribute of the organisation (repeatable)"), false, true},
     {"--screenshots", "DIR", {"gui"}, N_("drive the windows once and save a PNG of each into DIR")},
     {"--test-browse", nullptr, {"gui"}, N_("add the test browse over TabTestEditace with its record editor")},
@@ -82,8 +113,8 @@ const std::vector<OptionSpec> kOptions = {
      N_("answer yes to every host question without a scripted answer, except a re-export's"), true},
     {"--no", nullptr, kRunsPlugin,
      N_("answer no to every host question without a scripted answer, except a re-export's"), true},
-    {"--resend", nullptr, {"action"}, N_("answer yes to \"Export byl již proveden. Exportovat doklad?\" (send again)")},
-    {"--no-wait", nullptr, {"action", "plugin"}, N_("never wait for Enter after the result list")},
+    {"--resend", nullptr, {"action", "export"}, N_("answer yes to \"Export byl již proveden. Exportovat doklad?\" (send again)")},
+    {"--no-wait", nullptr, {"action", "plugin", "export"}, N_("never wait for Enter after the result list")},
     {"--answer", "KEY=VALUE", kRunsPlugin,
      N_("scripted answer: KEY askN (the N-th question), a prefix of the question text,\n"
         "pickN or pick (the row of a pick from a code list by its shown value, storno for none),\n"
@@ -105,10 +136,15 @@ const CommandSpec* findCommand(const std::string& name) {
   return nullptr;
 }
 
-const OptionSpec* findOption(const std::string& name) {
-  for (const auto& o : kOptions)
-    if (name == o.name) return &o;
-  return nullptr;
+// The option of that name that the command takes; else the first of the name.
+const OptionSpec* findOption(const std::string& name, const std::string& command) {
+  const OptionSpec* any = nullptr;
+  for (const auto& o : kOptions) {
+    if (name != o.name) continue;
+    if (TakesOption(o, command)) return &o;
+    if (!any) any = &o;
+  }
+  return any;
 }
 
 bool takes(const OptionSpec& o, const std::string& command) { return TakesOption(o, command); }
@@ -123,7 +159,7 @@ std::vector<std::string> commandNames() {
 std::vector<std::string> optionNames(const std::string& command) {
   std::vector<std::string> names;
   for (const auto& o : kOptions)
-    if (takes(o, command)) names.emplace_back(o.name);
+    if (takes(o, command) && std::find(names.begin(), names.end(), o.name) == names.end()) names.emplace_back(o.name);
   return names;
 }
 
@@ -178,6 +214,39 @@ std::string checkedKeyList(const std::string& text) {
 }
 
 Invocation parseCommand(Invocation inv, const std::vector<std::string>& args);
+
+// "a, b,,c" -> a b c
+std::vector<std::string> splitList(const std::string& text) {
+  std::vector<std::string> out;
+  std::string item;
+  for (char c : text + ",") {
+    if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
+      if (!item.empty()) out.push_back(item);
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  return out;
+}
+
+// Document numbers: printable, as a number can be.
+std::vector<std::string> checkedNumberList(const std::string& text) {
+  std::vector<std::string> out = splitList(text);
+  if (out.empty()) throw UsageError(Tr("--documents needs NUMBER,..."));
+  for (const auto& n : out)
+    if (n.size() > 100 || std::any_of(n.begin(), n.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+      throw UsageError(Fmt(Tr("'{}' is not a document number"), {n}));
+  return out;
+}
+
+// YYYY-MM-DD only: a day, no time.
+std::optional<DateTime> parseDay(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  std::optional<DateTime> d = DateTime::parse(text);
+  if (!d || d->toString().substr(0, 10) != text) return std::nullopt;  // 2026-02-30 is no day
+  return d;
+}
 
 std::string optionLines(const std::string& command, bool own) {
   std::string s;
@@ -268,7 +337,8 @@ std::string UsageText() {
             "  answer (no, or cancel where offered) and says how to answer it\n"
             "exit status: 0 done (action: every result line OK or WARN), 1 the command could not do\n"
             "  its work (also --current/--marked naming no row of the browse), 2 usage error,\n"
-            "  3 action/plugin ran but wrote an ERR line or a question took the safe answer\n") +
+            "  3 action/plugin/export ran but wrote an ERR line or a question took the safe answer\n"
+            "  (export: SKIPPED and WARN lines count as done; status: a number or key names no document)\n") +
          Tr("DB: an SQLite file, or (all but init) odbc:CONNECTION-STRING for SQL Server through\n"
             "  ODBC (odbc:DSN=name, odbc:Driver=FreeTDS;Server=...;Database=...;UID=...), the\n"
             "  password from VODOVI_ODBC_PASSWORD, the DSN or a prompt on the terminal\n");
@@ -359,7 +429,7 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
       name = a.substr(0, eq);
       inlineValue = a.substr(eq + 1);
     }
-    const OptionSpec* spec = findOption(name);
+    const OptionSpec* spec = findOption(name, cmd);
     if (!spec)
       throw UsageError(Fmt(Tr("unknown option {}"), {name}) + didYouMean(NearestWord(name, optionNames(cmd))), cmd);
     if (!takes(*spec, cmd))
@@ -387,8 +457,25 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
     }
 
     if (name == "--demo") inv.demoDirectory = v;
-    else if (name == "--documents") inv.documents = static_cast<int>(ParseDecimal(name, v, 0, 1000000));
-    else if (name == "--ids") inv.idsQuery = v;
+    else if (name == "--documents" && cmd == "init") inv.documents = static_cast<int>(ParseDecimal(name, v, 0, 1000000));
+    else if (name == "--documents") inv.documentNumbers = checkedNumberList(v);
+    else if (name == "--ids" && cmd == "sql") inv.idsQuery = v;
+    else if (name == "--ids") {
+      for (const auto& key : splitList(v)) inv.documentKeys.push_back(ParseDecimal(name, key, kIntMin, kIntMax));
+      if (inv.documentKeys.empty()) throw UsageError(Tr("--ids needs ID,..."), cmd);
+    } else if (name == "--format" && (cmd == "export" || cmd == "status")) {
+      if (v != "text" && v != "tsv" && v != "json")
+        throw UsageError(Fmt(Tr("--format takes text, tsv or json, not '{}'"), {v}), cmd);
+      inv.format = v;
+    } else if (name == "--pending") inv.pending = true;
+    else if (name == "--from-file") inv.fromFile = v;
+    else if (name == "--buyer") inv.buyer = static_cast<std::int32_t>(ParseDecimal(name, v, kIntMin, kIntMax));
+    else if (name == "--since" || name == "--until") {
+      std::optional<DateTime> date = parseDay(v);
+      if (!date) throw UsageError(Fmt(Tr("{} needs a date YYYY-MM-DD, not '{}'"), {name, v}), cmd);
+      (name == "--since" ? inv.since : inv.until) = date;
+    } else if (name == "--dry-run") inv.dryRun = v;
+    else if (name == "--strict") inv.strict = true;
     else if (name == "--format") {
       if (v != "table" && v != "tsv" && v != "csv" && v != "json")
         throw UsageError(Fmt(Tr("--format takes table, tsv, csv or json, not '{}'"), {v}), cmd);
@@ -436,7 +523,7 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
 
   if (operands.empty()) throw UsageError(Fmt(Tr("{} needs the database file"), {cmd}), cmd);
   inv.database = operands[0];
-  const size_t allowed = cmd == "sql" || cmd == "org" ? 2 : 1;
+  const size_t allowed = cmd == "sql" || cmd == "org" ? 2 : 1;  // export and status: DB only
   if (operands.size() > allowed) throw UsageError(Fmt(Tr("unexpected operand '{}'"), {operands[allowed]}), cmd);
   if (operands.size() == 2 && cmd == "sql") inv.sqlFile = operands[1];
   if (operands.size() == 2 && cmd == "org")
@@ -450,6 +537,14 @@ Invocation parseCommand(Invocation inv, const std::vector<std::string>& args) {
     // A browse always has a current row: the first marked one when none is named.
     if (!inv.currentKey && inv.markedKeys.empty())
       throw UsageError(Tr("action needs --current ID or --marked ID,..."), cmd);
+  }
+  if (cmd == "export" || cmd == "status") {
+    if (inv.format == "table") inv.format = "text";
+    if (!inv.pending && inv.documentNumbers.empty() && inv.documentKeys.empty() && !inv.fromFile)
+      throw UsageError(Fmt(Tr("{} needs a selection: --pending, --documents, --ids or --from-file"), {cmd}), cmd);
+    if (inv.since && inv.until && inv.until->toOle() < inv.since->toOle())
+      throw UsageError(Tr("--until is before --since: nothing could be selected"), cmd);
+    if (inv.dryRun && inv.dryRun->empty()) throw UsageError(Tr("--dry-run needs a folder or -"), cmd);
   }
   if (cmd == "org" && !inv.settings.empty() && !inv.organisation)
     throw UsageError(Tr("--set needs the organisation's number (vodovi-sim org DB CISLO --set NAME=VALUE)"), cmd);

@@ -40,7 +40,7 @@ struct Invocation {
   // sql
   std::optional<std::string> sqlFile;  // "-" or absent: standard input
   std::optional<std::string> idsQuery;
-  // sql, journal, org: table, tsv, csv or json
+  // sql, journal, org: table, tsv, csv or json; export, status: text, tsv or json
   std::string format = "table";
   // plugin
   std::optional<int> adminCommand;
@@ -54,6 +54,15 @@ struct Invocation {
   std::optional<std::string> attachment;
   bool resend = false;  // --resend: a re-export question is answered yes
   bool noWait = false;  // --no-wait: the result list never waits for Enter
+  // export, status: the selection (export also --resend)
+  bool pending = false;
+  std::vector<std::string> documentNumbers;  // --documents
+  std::vector<std::int64_t> documentKeys;    // --ids
+  std::optional<std::string> fromFile;       // FILE or "-"
+  std::optional<std::int32_t> buyer;
+  std::optional<DateTime> since, until;
+  std::optional<std::string> dryRun;  // DIR or "-"
+  bool strict = false;
   // org
   std::optional<std::int32_t> organisation;                    // CisloOrg
   std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order

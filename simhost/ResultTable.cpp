@@ -129,6 +129,8 @@ std::string jsonValue(const Variant& v) {
 
 }  // namespace
 
+std::string JsonText(const std::string& text) { return jsonString(text); }
+
 void PrintResultAs(const tsql::ResultSet& rows, const std::string& format, std::ostream& out) {
   const size_t n = rows.columns.size();
   auto cell = [&](const std::vector<Variant>& row, size_t c) { return c < row.size() ? row[c] : Variant::null(); };

@@ -24,6 +24,9 @@ void PrintResultTable(const tsql::ResultSet& rows, std::ostream& out);
 // "table" as PrintResultTable.
 void PrintResultAs(const tsql::ResultSet& rows, const std::string& format, std::ostream& out);
 
+// A text as a JSON string (quoted, with its escapes).
+std::string JsonText(const std::string& text);
+
 // The first column of every row joined with ",".
 std::string FirstColumnList(const tsql::ResultSet& rows);
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,6 +32,8 @@
 #include "simhost/CommandLine.h"
 #include "simhost/ConsoleText.h"
 #include "simhost/DemoDatabase.h"
+#include "simhost/ExportReport.h"
+#include "simhost/ExportSelection.h"
 #include "simhost/HostProcedures.h"
 #include "simhost/OdbcConnectionString.h"
 #include "simhost/OdbcDatabase.h"
@@ -306,6 +309,7 @@ class OutcomeFile {
     std::ifstream in(path_);
     std::string line;
     while (std::getline(in, line)) {
+      if (line.rfind("document\t", 0) == 0) continue;  // a document's record; its list's summary counts
       if (line.rfind("default ", 0) == 0) return true;
       const size_t err = line.rfind("ERR ");
       if (err != std::string::npos && std::atol(line.c_str() + err + 4) > 0) return true;
@@ -329,13 +333,16 @@ class OutcomeFile {
 // Exit status: 0 done, 3 done with an error line or a question nobody answered
 // (it took the safe answer), 4 done but the result list could not be saved
 // (--save-log), 1 the run failed.
-int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Database& session, HostSettings& settings) {
+// `documents`, when given, gets the plug-in's record of every document it exported or tried to.
+int runPlugin(const Invocation& inv, ProgramStreams& io, tsql::Database& session, HostSettings& settings,
+              std::map<std::int64_t, DocumentOutcome>* documents = nullptr) {
   const OutcomeFile outcome;
   std::optional<std::string> failure;
   {
     const PluginEnvironment environment(inv, io, outcome.path());
     failure = RunPluginOnce(inv.pluginPath, session, settings, consoleOf(io));
   }
+  if (documents) *documents = ReadDocumentOutcomes(outcome.path());
   if (failure) {
     io.err << "Chyba: " << RenderHostText(*failure, io.errIsTerminal) << '\n';
     return 1;
@@ -402,6 +409,112 @@ int runAction(const Invocation& inv, ProgramStreams& io) {
     settings.currentRecordKey = Variant(static_cast<std::int64_t>(std::stoll(inv.markedKeys.substr(0, inv.markedKeys.find(',')))));
   settings.markedRecordKeys = inv.markedKeys;
   return runPlugin(inv, io, *session, settings);
+}
+
+DocumentSelection selectionOf(const Invocation& inv, ProgramStreams& io) {
+  DocumentSelection selection;
+  selection.pending = inv.pending;
+  selection.numbers = inv.documentNumbers;
+  selection.keys = inv.documentKeys;
+  selection.buyer = inv.buyer;
+  selection.since = inv.since;
+  selection.until = inv.until;
+  if (inv.fromFile) {
+    std::string text;
+    if (*inv.fromFile == "-")
+      text = readBatchStream(io.in, maxBatchBytes());
+    else if (auto why = ReadRegularFile(*inv.fromFile, maxBatchBytes(), text))
+      throw std::runtime_error(Fmt(Tr("File {} cannot be read as a list of documents: {}."), {*inv.fromFile, *why}));
+    try {
+      AddSelectionLines(text, selection);
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(Fmt(Tr("{} (--from-file {})"), {e.what(), *inv.fromFile}));
+    }
+  }
+  return selection;
+}
+
+std::string joinedKeys(const std::vector<SelectedDocument>& documents) {
+  std::string keys;
+  for (const auto& d : documents) keys += (keys.empty() ? "" : ",") + std::to_string(d.id);
+  return keys;
+}
+
+// The export action of browse 29 over a selection, with results a script can read.
+int runExport(const Invocation& inv, ProgramStreams& io) {
+  auto session = openDatabase(inv, io.inIsTerminal);
+  const ExternalAction action = FindExternalAction(*session, 29, "ExportEdiInvoices");
+  if (inv.dryRun && *inv.dryRun != "-" && !fs::is_directory(*inv.dryRun))
+    throw std::runtime_error(Fmt(Tr("The preview folder {} does not exist (--dry-run DIR)."), {*inv.dryRun}));
+  const DocumentSelection selection = selectionOf(inv, io);
+  const SelectionResult selected = SelectDocuments(*session, selection);
+
+  std::vector<ExportResult> results;
+  std::vector<SelectedDocument> toExport;
+  for (const auto& given : selected.notFound) {
+    ExportResult r;
+    const bool key = given.find_first_not_of("-0123456789") == std::string::npos;
+    if (key) r.document.id = std::stoll(given); else r.document.number = given;
+    r.state = "ERR";
+    r.message = key ? "Vydaná faktura ani dobropis s klíčem " + given + " neexistuje."
+                    : "Vydaná faktura ani dobropis s číslem " + given + " neexistuje.";
+    results.push_back(r);
+  }
+  for (const auto& d : selected.documents) {
+    // sent before and named again: a re-send is asked for with --resend only
+    if (!d.stamp.isNullOrEmpty() && !inv.resend) {
+      results.push_back({d, "SKIPPED", "", {}, "Doklad byl již exportován " + CellText(d.stamp) + "; znovu ho pošle --resend."});
+      continue;
+    }
+    toExport.push_back(d);
+  }
+  int status = 0;
+  if (toExport.empty() && results.empty()) {
+    io.err << Tr("Nothing to export: no issued invoice or credit note matches the selection.") << '\n';
+  } else if (!toExport.empty()) {
+    HostSettings settings = settingsOf(inv);
+    takeServerVersion(inv, *session, settings);
+    settings.browseNumber = 29;
+    settings.externalActionId = action.id;
+    settings.currentRecordKey = Variant(toExport.front().id);
+    settings.markedRecordKeys = joinedKeys(toExport);
+    // the command itself is the request to export what it selected
+    settings.answers.add({"Exportovat označené doklady?", "yes"});
+    std::map<std::int64_t, DocumentOutcome> outcomes;
+    try {
+      status = runPlugin(inv, io, *session, settings, &outcomes);
+    } catch (const std::exception& e) {
+      io.err << "vodovi-sim: " << RenderHostText(e.what(), io.errIsTerminal) << '\n';
+      status = 1;
+    }
+    // a run that failed still tells what it did with each document before it failed
+    for (const auto& d : toExport) {
+      const auto it = outcomes.find(d.id);
+      if (it == outcomes.end()) {
+        results.push_back({d, "ERR", "", {}, "Export dokladu neskončil výsledkem."});
+        continue;
+      }
+      results.push_back({d, it->second.state, it->second.messageNumber, it->second.files, it->second.message});
+    }
+  }
+  std::vector<ExportResult> shown;
+  for (const auto& r : results)
+    if (inv.verbosity != Verbosity::Quiet || inv.format != "text" || r.state == "ERR") shown.push_back(r);
+  // a preview on standard output leaves it to the messages
+  std::ostream& out = inv.dryRun && *inv.dryRun == "-" ? io.err : io.out;
+  PrintExportResults(shown, ReadFormatNames(*session), inv.format, out);
+  if (status == 1) return 1;
+  const bool failed = std::any_of(results.begin(), results.end(), [](const ExportResult& r) { return r.state == "ERR"; });
+  return failed || status == 3 ? 3 : status;
+}
+
+int runStatus(const Invocation& inv, ProgramStreams& io) {
+  auto session = openDatabase(inv, io.inIsTerminal);
+  const SelectionResult selected = SelectDocuments(*session, selectionOf(inv, io));
+  for (const auto& given : selected.notFound)
+    io.err << Fmt(Tr("No issued invoice or credit note has the number or key {}."), {given}) << '\n';
+  PrintStatus(FindExportedFiles(*session, selected.documents), ReadFormatNames(*session), inv.format, io.out);
+  return selected.notFound.empty() ? 0 : 3;
 }
 
 // The new database is built under a temporary name beside the target and
@@ -564,6 +677,15 @@ PluginEnvironment::PluginEnvironment(const Invocation& inv, const ProgramStreams
   if (inv.xx) set("VODOVI_HOST_XX", "1");
   if (!io.inIsTerminal) set("VODOVI_HEADLESS", "1");
   if (inv.noWait) set("VODOVI_NO_WAIT", "1");
+  if (inv.command == "export") {
+    // the host prints the results from the plug-in's records
+    set("VODOVI_DOCUMENT_OUTCOMES", "1");
+    set("VODOVI_RESULT_LINES", "none");
+    set("VODOVI_EXPORT_CHECKS", "1");
+    set("VODOVI_EXPORT_STRICT", inv.strict ? "1" : "0");
+    set("VODOVI_EXPORT_PREVIEW", !inv.dryRun ? std::string() : *inv.dryRun == "-" ? *inv.dryRun
+                                                                : fs::absolute(*inv.dryRun).string());
+  }
   set(kAskedOnTerminalVariable, "");  // the host sets it when it asks someone on the terminal
   set("VODOVI_CONSOLE_VERBOSITY", inv.verbosity == Verbosity::Quiet     ? "quiet"
                                   : inv.verbosity == Verbosity::Verbose ? "verbose"
@@ -612,6 +734,8 @@ int RunVodoviSim(const std::vector<std::string>& args, ProgramStreams io) {
     if (inv.command == "journal") return runJournal(inv, io);
     if (inv.command == "plugin") return runAdminCommand(inv, io);
     if (inv.command == "action") return runAction(inv, io);
+    if (inv.command == "export") return runExport(inv, io);
+    if (inv.command == "status") return runStatus(inv, io);
     if (inv.command == "gui") {
       if (!guiRunner()) throw std::runtime_error(Tr("this vodovi-sim is built without windows"));
       return guiRunner()(inv, io);

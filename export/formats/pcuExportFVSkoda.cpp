@@ -289,6 +289,8 @@ void TExportFVSkoda::WriteMessage(TExportDocument& d) {
   // their ASCII form here instead of a bare "?" that would release the next character.
   std::vector<std::string> lines = d.lines;
   for (std::string& line : lines) line = FitToCodePage(line, archiv ? kDefaultExportCodePage : "ASCII");
+  // the archive's message is checked as it goes in; StageFile checks a plain message file
+  if (archiv) CheckInterchange(d, EncodeToCodePage(JoinMessage(lines, false), kDefaultExportCodePage));
   const TFileContent file = MessageOrArchive(lines, d.FileName, archiv, d.DatumAkt);
   StageFile(d, file.path, file.bytes);
 }

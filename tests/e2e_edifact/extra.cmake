@@ -1,2 +1,1 @@
 # Every interchange written in these tests also goes through the strict EDIFACT syntax checker.
-target_sources(${test_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/export/EdifactChecker.cpp)

@@ -1,2 +1,0 @@
-# Every EDIFACT interchange of these tests goes through the strict syntax checker of the export tests.
-target_sources(${test_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/export/EdifactChecker.cpp)

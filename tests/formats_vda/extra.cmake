@@ -1,2 +1,1 @@
 # The VDA 4938 interchanges go through the strict EDIFACT syntax checker of the export tests.
-target_sources(${test_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/export/EdifactChecker.cpp)

@@ -91,6 +91,24 @@ std::vector<std::string> expectedSegments() {
   return s;
 }
 
+// Runs the script in a fresh folder, as a reader would, with vodovi-sim by name
+// from PATH; the folder holds stdout.txt, stderr.txt and status.txt (the raw status).
+fs::path runGuideScript(const std::string& script) {
+  char pattern[] = "/tmp/guide-test-XXXXXX";
+  if (!mkdtemp(pattern)) return {};
+  const fs::path dir = pattern;
+  {
+    std::ofstream f(dir / "example.sh", std::ios::binary);
+    f << script;
+  }
+  const std::string command = "cd '" + dir.string() + "' && env PATH='" + TEST_BIN_DIR + ":" + std::getenv("PATH") +
+                              "' VODOVI_REGISTRY_DIR='" + (dir / "registry").string() +
+                              "' bash -e example.sh >stdout.txt 2>stderr.txt </dev/null";
+  const int status = std::system(command.c_str());
+  std::ofstream(dir / "status.txt") << status;
+  return dir;
+}
+
 }  // namespace
 
 TEST(Guide, WorkedExampleRunsAsWrittenAndExportsTheExpectedFile) {
@@ -98,20 +116,10 @@ TEST(Guide, WorkedExampleRunsAsWrittenAndExportsTheExpectedFile) {
   const std::string script = bashBlocksOf(guide, "## 4. Worked example");
   ASSERT_NE(script.find("vodovi-sim action firma.db"), std::string::npos) << script;
 
-  char pattern[] = "/tmp/guide-test-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
-  {
-    std::ofstream f(dir / "example.sh", std::ios::binary);
-    f << script;
-  }
-  // vodovi-sim as the guide calls it: by name, from PATH.
-  const std::string command = "cd '" + dir.string() + "' && env PATH='" + TEST_BIN_DIR + ":" + std::getenv("PATH") +
-                              "' VODOVI_REGISTRY_DIR='" + (dir / "registry").string() +
-                              "' bash -e example.sh >stdout.txt 2>stderr.txt </dev/null";
-  const int status = std::system(command.c_str());
+  const fs::path dir = runGuideScript(script);
   const std::string out = readFile(dir / "stdout.txt");
   const std::string err = readFile(dir / "stderr.txt");
+  const int status = std::stoi(readFile(dir / "status.txt"));
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << out << "\n" << err;
 
   const fs::path file = dir / "edi" / "100_00001_FV2600001.edi";
@@ -129,6 +137,43 @@ TEST(Guide, WorkedExampleRunsAsWrittenAndExportsTheExpectedFile) {
   EXPECT_EQ(readFile(file), expected);
   // The guide shows the same file.
   EXPECT_NE(guide.find(listed), std::string::npos) << "the guide's listing of the file differs";
+
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+TEST(Guide, DailyExportRunsAsWritten) {
+  const std::string guide = readFile(fs::path(TEST_SOURCE_DIR) / "docs" / "guide.md");
+  const std::string script = bashBlocksOf(guide, "## 7. Daily export");
+  ASSERT_NE(script.find("vodovi-sim export daily.db --pending --format json"), std::string::npos) << script;
+  const fs::path dir = runGuideScript(script);
+  const std::string out = readFile(dir / "stdout.txt");
+  const std::string err = readFile(dir / "stderr.txt");
+  const int status = std::stoi(readFile(dir / "status.txt"));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << out << "\n" << err;
+
+  // the scheduled run: the demo's buyer without a format is the one failure the script reports
+  EXPECT_NE(out.find("some documents failed:\n  FV2600008: Neúspěšné! Neznámý typ exportu na organizaci!\n14\n"
+                     "{\"summary\": {\"OK\": 14, \"WARN\": 0, \"ERR\": 1, \"SKIPPED\": 0}}\n"),
+            std::string::npos)
+      << out;
+  // then only that one is pending
+  EXPECT_NE(out.find("FV2600008 | 19 | faktura | 110   | 9 ()   | čeká     | \n(1 row)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("FV2600004\t10\tfaktura\t104\t3 (Invoice D01B)\t2026-12-14 06:00:00\t" +
+                     (dir / "daily-edi" / "104-d01b" / "104_00001_FV2600004.GlobInvoice").string() + "\n"),
+            std::string::npos)
+      << out;
+  // named again: skipped; with --resend: sent again
+  EXPECT_NE(out.find("SKIPPED\tFV2600001\tDoklad byl již exportován 2026-12-14 06:00:00; znovu ho pošle --resend.\n"
+                     "OK 0  WARN 0  ERR 0  SKIPPED 1\nOK\tFV2600001\tExportováno\nOK 1  WARN 0  ERR 0  SKIPPED 0\n"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(fs::exists(dir / "daily-edi" / "101-skoda" / "SA_101_00046_FV2600001.GlobInvoice"));  // 42 to 45 went out at six
+  // the two previews are the same message, under the name its next export gets, and nothing was sent
+  const fs::path preview = dir / "preview" / "104_00002_FV2600004.GlobInvoice";
+  EXPECT_EQ(readFile(preview), readFile(dir / "FV2600004.edi"));
+  EXPECT_NE(readFile(preview).find("UNH+FV2600004+INVOIC:D:01B:UN:EAN010'"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "daily-edi" / "104-d01b" / "104_00002_FV2600004.GlobInvoice"));
 
   std::error_code ec;
   fs::remove_all(dir, ec);

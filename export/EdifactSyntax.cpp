@@ -1,5 +1,5 @@
-// The EDIFACT syntax checker of the tests.
-#include "export/EdifactChecker.h"
+// The EDIFACT syntax check: every interchange the export writes, and the tests' own.
+#include "export/EdifactSyntax.h"
 
 #include <cstring>
 #include <map>
@@ -41,17 +41,17 @@ std::vector<Segment> Split(const std::string& text, size_t start, const Service&
     if ((c == '\r' || c == '\n') && afterTerminator && cur.raw.empty()) continue;
     afterTerminator = false;
     if (c == '\r' || c == '\n') {
-      faults.push_back("line break inside a segment at offset " + std::to_string(i));
+      faults.push_back("zalomení řádku uvnitř segmentu na pozici " + std::to_string(i));
       continue;
     }
     if (c == s.release) {
       if (i + 1 >= text.size()) {
-        faults.push_back("release character at the end of the interchange");
+        faults.push_back("uvolňovací znak na konci interchange");
         break;
       }
       char n = text[i + 1];
       if (n != s.component && n != s.element && n != s.release && n != s.terminator)
-        faults.push_back("release character before '" + std::string(1, n) + "' at offset " + std::to_string(i));
+        faults.push_back("uvolňovací znak před '" + std::string(1, n) + "' na pozici " + std::to_string(i));
       cur.raw += c;
       cur.raw += n;
       component.back() += n;
@@ -79,7 +79,7 @@ std::vector<Segment> Split(const std::string& text, size_t start, const Service&
       component.back() += c;
     }
   }
-  if (!cur.raw.empty()) faults.push_back("text after the last segment terminator: " + cur.raw);
+  if (!cur.raw.empty()) faults.push_back("text za posledním ukončovačem segmentu: " + cur.raw);
   return out;
 }
 
@@ -98,7 +98,7 @@ bool IsTag(const std::string& t) {
 size_t ParseStart(const std::string& text, Service& s, std::vector<std::string>& faults) {
   if (text.compare(0, 3, "UNA") != 0) return 0;
   if (text.size() < 9) {
-    faults.push_back("UNA too short");
+    faults.push_back("UNA je příliš krátký");
     return text.size();
   }
   s.component = text[3];
@@ -106,7 +106,7 @@ size_t ParseStart(const std::string& text, Service& s, std::vector<std::string>&
   s.decimal = text[5];
   s.release = text[6];
   s.terminator = text[8];
-  if (text[7] != ' ') faults.push_back("UNA reserved character is not a space");
+  if (text[7] != ' ') faults.push_back("rezervovaný znak v UNA není mezera");
   return 9;
 }
 
@@ -127,20 +127,20 @@ std::vector<std::string> CheckEdifact(const std::string& interchange, const Edif
   size_t start = ParseStart(interchange, s, faults);
   std::vector<Segment> segs = Split(interchange, start, s, faults);
   if (segs.empty()) {
-    faults.push_back("no segments");
+    faults.push_back("žádné segmenty");
     return faults;
   }
   const Segment& unb = segs.front();
   if (Element(unb, 0) != "UNB") {
-    faults.push_back("first segment is not UNB: " + unb.raw);
+    faults.push_back("první segment není UNB: " + unb.raw);
     return faults;
   }
   std::string level = Element(unb, 1, 0);
   if (level != "UNOA" && level != "UNOB" && level != "UNOC" && level != "UNOD" && level != "UNOE" &&
       level != "UNOF" && level != "UNOW" && level != "UNOY")
-    faults.push_back("unknown syntax identifier in UNB: " + level);
+    faults.push_back("neznámý identifikátor syntaxe v UNB: " + level);
   std::string interchangeRef = Element(unb, 5);
-  if (interchangeRef.empty()) faults.push_back("UNB has no interchange reference");
+  if (interchangeRef.empty()) faults.push_back("UNB nemá referenci interchange");
 
   // repertoire of every released character
   for (const auto& seg : segs)
@@ -148,8 +148,8 @@ std::vector<std::string> CheckEdifact(const std::string& interchange, const Edif
       for (const auto& comp : el)
         for (unsigned char c : comp)
           if (!InRepertoire(level, c, options))
-            faults.push_back("character 0x" + std::string(1, "0123456789ABCDEF"[c >> 4]) +
-                             std::string(1, "0123456789ABCDEF"[c & 15]) + " outside " + level + " in " + seg.raw);
+            faults.push_back("znak 0x" + std::string(1, "0123456789ABCDEF"[c >> 4]) +
+                             std::string(1, "0123456789ABCDEF"[c & 15]) + " mimo " + level + " v " + seg.raw);
 
   int messages = 0;
   bool inMessage = false;
@@ -157,38 +157,38 @@ std::vector<std::string> CheckEdifact(const std::string& interchange, const Edif
   std::string messageRef;
   for (size_t i = 0; i < segs.size(); ++i) {
     const std::string tag = Element(segs[i], 0);
-    if (!IsTag(tag)) faults.push_back("bad segment tag '" + tag + "' in " + segs[i].raw);
-    if (segs[i].elements[0].size() != 1) faults.push_back("segment tag with components in " + segs[i].raw);
-    if (i > 0 && tag == "UNB") faults.push_back("UNB not first");
+    if (!IsTag(tag)) faults.push_back("chybná značka segmentu '" + tag + "' v " + segs[i].raw);
+    if (segs[i].elements[0].size() != 1) faults.push_back("značka segmentu se složkami v " + segs[i].raw);
+    if (i > 0 && tag == "UNB") faults.push_back("UNB není první");
     if (tag == "UNH") {
-      if (inMessage) faults.push_back("UNH inside a message");
+      if (inMessage) faults.push_back("UNH uvnitř zprávy");
       inMessage = true;
       unhIndex = i;
       messageRef = Element(segs[i], 1);
-      if (messageRef.empty()) faults.push_back("UNH without message reference");
+      if (messageRef.empty()) faults.push_back("UNH bez reference zprávy");
     } else if (tag == "UNT") {
       if (!inMessage) {
-        faults.push_back("UNT without UNH");
+        faults.push_back("UNT bez UNH");
         continue;
       }
       inMessage = false;
       ++messages;
       std::string count = Element(segs[i], 1);
       std::string expected = std::to_string(i - unhIndex + 1);
-      if (count != expected) faults.push_back("UNT count " + count + ", segments UNH..UNT " + expected);
+      if (count != expected) faults.push_back("počet v UNT " + count + ", segmentů UNH..UNT " + expected);
       if (Element(segs[i], 2) != messageRef)
-        faults.push_back("UNT reference " + Element(segs[i], 2) + " differs from UNH " + messageRef);
+        faults.push_back("reference v UNT " + Element(segs[i], 2) + ", v UNH " + messageRef);
     } else if (tag == "UNZ") {
-      if (i + 1 != segs.size()) faults.push_back("segments after UNZ");
-      if (inMessage) faults.push_back("UNZ inside a message");
+      if (i + 1 != segs.size()) faults.push_back("segmenty za UNZ");
+      if (inMessage) faults.push_back("UNZ uvnitř zprávy");
       if (Element(segs[i], 1) != std::to_string(messages))
-        faults.push_back("UNZ count " + Element(segs[i], 1) + ", messages " + std::to_string(messages));
+        faults.push_back("počet v UNZ " + Element(segs[i], 1) + ", zpráv " + std::to_string(messages));
       if (Element(segs[i], 2) != interchangeRef)
-        faults.push_back("UNZ reference " + Element(segs[i], 2) + " differs from UNB " + interchangeRef);
+        faults.push_back("reference v UNZ " + Element(segs[i], 2) + ", v UNB " + interchangeRef);
     } else if (!inMessage && tag != "UNB") {
-      faults.push_back("segment outside a message: " + segs[i].raw);
+      faults.push_back("segment mimo zprávu: " + segs[i].raw);
     }
   }
-  if (Element(segs.back(), 0) != "UNZ") faults.push_back("last segment is not UNZ");
+  if (Element(segs.back(), 0) != "UNZ") faults.push_back("poslední segment není UNZ");
   return faults;
 }
