@@ -402,7 +402,11 @@ void KeepBest(Usage& best, const Usage& u, bool first) {
 // Peak RSS beside the page cache: the memory that must stay flat in documents.
 double RssBesideCache(const Usage& u) { return u.peakRssMiB - u.pageCacheMiB; }
 
-Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim, bool instructions) {
+// How the documents are handed to vodovi-sim: the browse action with the marked
+// keys in one argument, or the export command with the keys in a file.
+enum class Selection { Marked, FromFile };
+
+Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim, bool instructions, Selection selection) {
   Row row;
   row.n = n;
   row.rounds = rounds;
@@ -426,19 +430,28 @@ Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim, bool i
     if (!list.empty()) list += ',';
     list += std::to_string(id);
   }
-  if (list.size() >= kLongestArgument) {
+  if (selection == Selection::Marked && list.size() >= kLongestArgument) {
     // The marked keys go to vodovi-sim as one --marked argument: past the
     // kernel's limit on one argument the export cannot be started this way.
     row.notMeasured = "its --marked list of " + std::to_string(list.size()) +
-                      " bytes is longer than one argument may be (" + std::to_string(kLongestArgument) + ")";
+                      " bytes is longer than one argument may be (" + std::to_string(kLongestArgument) +
+                      "; --from-file measures it through vodovi-sim export)";
     return row;
+  }
+  const fs::path keyFile = dir / "ids.txt";
+  {
+    std::ofstream out(keyFile);
+    for (long long id : ids) out << id << '\n';
   }
   auto exportRun = [&](const fs::path& database, const fs::path& log, const std::vector<std::string>& env,
                        std::vector<std::string> prefix = {}) {
     std::vector<std::string> command = std::move(prefix);
-    command.insert(command.end(), {sim.string(), "action", database.string(), "--browse", "29", "--action", "ExportEdiInvoices",
-                        "--current", std::to_string(ids.front()), "--marked", list, "--now", kNow, "--answer",
-                        "Exportovat označené doklady?=yes"});
+    if (selection == Selection::FromFile)
+      command.insert(command.end(), {sim.string(), "export", database.string(), "--from-file", keyFile.string(), "--now", kNow});
+    else
+      command.insert(command.end(), {sim.string(), "action", database.string(), "--browse", "29", "--action",
+                                     "ExportEdiInvoices", "--current", std::to_string(ids.front()), "--marked", list,
+                                     "--now", kNow, "--answer", "Exportovat označené doklady?=yes"});
     Usage u = RunChild(command, log, env);
     // 3: the run ended with ERR lines, as the demo's buyer without an export format gives.
     if (u.status != 0 && u.status != 3) throw std::runtime_error("the export failed, see " + log.string());
@@ -559,20 +572,22 @@ int main(int argc, char** argv) {
     fs::path work = fs::temp_directory_path() / "vodovi-bench";
     int rounds = 3;
     bool instructions = false;
+    Selection selection = Selection::Marked;
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--sizes" && i + 1 < args.size()) sizes = ParseSizes(args[++i]);
       else if (args[i] == "--work" && i + 1 < args.size()) work = args[++i];
       else if (args[i] == "--instructions") instructions = true;
+      else if (args[i] == "--from-file") selection = Selection::FromFile;
       else if (args[i] == "--rounds" && i + 1 < args.size() && std::atoi(args[i + 1].c_str()) > 0) rounds = std::atoi(args[++i].c_str());
       else {
-        std::cerr << "usage: vodovi-bench [--sizes N,N,...] [--work DIR] [--rounds R] [--instructions]\n";
+        std::cerr << "usage: vodovi-bench [--sizes N,N,...] [--work DIR] [--rounds R] [--instructions] [--from-file]\n";
         return 2;
       }
     }
     fs::path sim = fs::path(SelfPath()).parent_path() / "vodovi-sim";
     std::vector<Row> rows;
     for (int n : sizes) {
-      rows.push_back(Measure(n, rounds, work, sim, instructions));
+      rows.push_back(Measure(n, rounds, work, sim, instructions, selection));
       Print(rows.back());
     }
     std::vector<Row> measured;
