@@ -26,6 +26,8 @@ struct DateTime {
   std::string toString() const;
   // Accepts "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.mmm]]", "YYYY-MM-DDTHH:MM[:SS]", "YYYYMMDD[ HH:MM[:SS]]".
   static std::optional<DateTime> parse(const std::string& text);
+  // The local clock now, to the millisecond.
+  static DateTime localNow();
   DateTime dateOnly() const { return DateTime{year, month, day, 0, 0, 0, 0}; }
   friend bool operator==(const DateTime&, const DateTime&) = default;
 };

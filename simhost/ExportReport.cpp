@@ -28,20 +28,6 @@ std::string unescapeField(const std::string& field) {
   return out;
 }
 
-// A field of a tab-separated line: a backslash, tab, LF and CR written as \\ \t \n \r.
-std::string tsvField(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 // A text on one line of the text output, as the result list's console view writes it.
 std::string oneLine(const std::string& text) {
@@ -129,9 +115,9 @@ void PrintExportResults(const std::vector<ExportResult>& results, const FormatNa
           << ", \"message_number\": " << (r.messageNumber.empty() ? std::string("null") : r.messageNumber)
           << ", \"files\": " << jsonArray(r.files) << ", \"message\": " << JsonText(r.message) << "}\n";
     } else if (format == "tsv") {
-      out << tsvField(d.number) << '\t' << d.id << '\t' << d.buyer << '\t' << d.format << '\t'
-          << tsvField(nameOf(names, d.format)) << '\t' << r.state << '\t' << r.messageNumber << '\t'
-          << tsvField(joined(r.files, " | ")) << '\t' << tsvField(r.message) << '\n';
+      out << TsvField(d.number) << '\t' << d.id << '\t' << d.buyer << '\t' << d.format << '\t'
+          << TsvField(nameOf(names, d.format)) << '\t' << r.state << '\t' << r.messageNumber << '\t'
+          << TsvField(joined(r.files, " | ")) << '\t' << TsvField(r.message) << '\n';
     } else {
       out << r.state << '\t' << oneLine(d.number) << '\t' << oneLine(r.message) << '\n';
     }

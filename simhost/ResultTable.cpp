@@ -130,6 +130,7 @@ std::string jsonValue(const Variant& v) {
 }  // namespace
 
 std::string JsonText(const std::string& text) { return jsonString(text); }
+std::string TsvField(const std::string& text) { return tsvField(text); }
 
 void PrintResultAs(const tsql::ResultSet& rows, const std::string& format, std::ostream& out) {
   const size_t n = rows.columns.size();

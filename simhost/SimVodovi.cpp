@@ -343,12 +343,6 @@ namespace {
 // The host function the SQL change window's "Zálohování..." asks for.
 constexpr std::int32_t kHostFunctionBackup = 138;
 
-DateTime SystemNow() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
-}
 }  // namespace
 
 HRESULT SimVodovi::RunHostFunction(std::int32_t function, BSTR parameter) {
@@ -358,7 +352,7 @@ HRESULT SimVodovi::RunHostFunction(std::int32_t function, BSTR parameter) {
     // What a real host would do: back the database up, and say where to.
     try {
       const auto& clock = session_.context().now;
-      const std::string file = BackupBesideDatabase(session_, clock ? clock() : SystemNow());
+      const std::string file = BackupBesideDatabase(session_, clock ? clock() : DateTime::localNow());
       showMessage("Zálohování: ", Tr("The backup of the database is saved in the file") + std::string("\r\001") + file + "\001");
     } catch (const std::exception& e) {
       showMessage("Chyba: ", e.what());

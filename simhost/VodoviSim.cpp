@@ -51,23 +51,13 @@ namespace simhost {
 
 namespace {
 
-DateTime systemNow() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(ms)};
-}
-
 tsql::HostContext contextOf(const Invocation& inv) {
   tsql::HostContext context;
   if (inv.now) {
     const DateTime pinned = *inv.now;
     context.now = [pinned]() { return pinned; };
   } else {
-    context.now = systemNow;
+    context.now = DateTime::localNow;
   }
   if (inv.user) context.userName = *inv.user;
   return context;

@@ -60,16 +60,6 @@ struct Options {
   std::string loseConnectionAt;
 };
 
-DateTime systemNow() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(ms)};
-}
-
 // Pre-login answer: version 12.0.2000 (SQL Server 2014), encryption not
 // supported, no instance, no MARS.
 std::string preloginAnswer() {
@@ -164,7 +154,7 @@ class Connection {
       const DateTime pinned = *options_.now;
       context.now = [pinned] { return pinned; };
     } else {
-      context.now = systemNow;
+      context.now = DateTime::localNow;
     }
     context.userName = user;
     context.databaseName = database_;

@@ -90,8 +90,12 @@ TEST(ExportStaging, APublishDoneAlreadyIsDone) {
     const std::string final = dir.slash() + std::string("f_") + (c.linked ? "1" : "2");
     TExportFile file = TExportFile::Stage(dir.slash(), 17, 7, 9, final, "bytes");
     file.Keep();
-    if (c.linked) ASSERT_EQ(::link(file.StagedPath().c_str(), final.c_str()), 0);
-    if (c.renamed) ASSERT_EQ(::rename(file.StagedPath().c_str(), final.c_str()), 0);
+    if (c.linked) {
+      ASSERT_EQ(::link(file.StagedPath().c_str(), final.c_str()), 0);
+    }
+    if (c.renamed) {
+      ASSERT_EQ(::rename(file.StagedPath().c_str(), final.c_str()), 0);
+    }
     EXPECT_EQ(ErrorOf([&] { file.Publish(); }), "");
     EXPECT_EQ(ReadFile(final), "bytes");
     EXPECT_FALSE(std::filesystem::exists(file.StagedPath()));
