@@ -46,8 +46,10 @@ struct Usage {
   double cpuSeconds = 0;
   double sysSeconds = 0;  // of cpuSeconds, in the kernel (file and lock calls)
   double peakRssMiB = 0;
+  double pageCacheMiB = 0;  // what SQLite's page cache held at the end (VODOVI_PAGE_CACHE_REPORT)
   int status = 0;
 };
+
 
 // Runs a program with its output into `log` (and `env` added to its environment);
 // CPU time and peak RSS are the child's.
@@ -84,6 +86,24 @@ Usage RunChild(const std::vector<std::string>& argv, const fs::path& log, const 
 }
 
 std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
+
+// The largest page cache a run's sessions reported, in MiB (0 when none did).
+double ReportedPageCache(const fs::path& report) {
+  std::ifstream in(report);
+  long long most = 0;
+  for (long long bytes; in >> bytes;) most = std::max(most, bytes);
+  return static_cast<double>(most) / (1024.0 * 1024.0);
+}
+
+// A child's run with its sessions' page cache reported into `report`.
+Usage RunReportingCache(const std::vector<std::string>& argv, const fs::path& log, const fs::path& report,
+                        std::vector<std::string> env = {}) {
+  fs::remove(report);
+  env.push_back("VODOVI_PAGE_CACHE_REPORT=" + report.string());
+  Usage u = RunChild(argv, log, env);
+  u.pageCacheMiB = ReportedPageCache(report);
+  return u;
+}
 
 std::vector<long long> IssuedDocuments(const fs::path& db) {
   tsql::Session s(db.string(), tsql::HostContext{});
@@ -279,7 +299,22 @@ struct Row {
   size_t files = 0;
   int rounds = 0;
   Usage project, floor;
+  // Instructions of one run of each side under callgrind (0: not counted).
+  unsigned long long projectInstructions = 0, floorInstructions = 0;
+  // Why the size was not measured ("" when it was).
+  std::string notMeasured;
 };
+
+// The instructions callgrind counted in a run, from its output file's totals.
+unsigned long long CountedInstructions(const fs::path& out) {
+  std::ifstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) return std::stoull(line.substr(line.find(':') + 1));
+  throw std::runtime_error("no instruction count in " + out.string());
+}
+
+// The longest single argument the kernel passes to a program (MAX_ARG_STRLEN).
+constexpr size_t kLongestArgument = 32 * 4096;
 
 // The files renamed into place under a folder tree while it is watched, in the order
 // the renames happened: the order in which an export published its documents' files.
@@ -361,9 +396,17 @@ void KeepBest(Usage& best, const Usage& u, bool first) {
     best.sysSeconds = u.sysSeconds;
   }
   best.peakRssMiB = std::max(best.peakRssMiB, u.peakRssMiB);
+  best.pageCacheMiB = std::max(best.pageCacheMiB, u.pageCacheMiB);
 }
 
-Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim) {
+// Peak RSS beside the page cache: the memory that must stay flat in documents.
+double RssBesideCache(const Usage& u) { return u.peakRssMiB - u.pageCacheMiB; }
+
+// How the documents are handed to vodovi-sim: the browse action with the marked
+// keys in one argument, or the export command with the keys in a file.
+enum class Selection { Marked, FromFile };
+
+Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim, bool instructions, Selection selection) {
   Row row;
   row.n = n;
   row.rounds = rounds;
@@ -387,11 +430,29 @@ Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim) {
     if (!list.empty()) list += ',';
     list += std::to_string(id);
   }
-  auto exportRun = [&](const fs::path& database, const fs::path& log, const std::vector<std::string>& env) {
-    Usage u = RunChild({sim.string(), "action", database.string(), "--browse", "29", "--action", "ExportEdiInvoices",
-                        "--current", std::to_string(ids.front()), "--marked", list, "--now", kNow, "--answer",
-                        "Exportovat označené doklady?=yes"},
-                       log, env);
+  if (selection == Selection::Marked && list.size() >= kLongestArgument) {
+    // The marked keys go to vodovi-sim as one --marked argument: past the
+    // kernel's limit on one argument the export cannot be started this way.
+    row.notMeasured = "its --marked list of " + std::to_string(list.size()) +
+                      " bytes is longer than one argument may be (" + std::to_string(kLongestArgument) +
+                      "; --from-file measures it through vodovi-sim export)";
+    return row;
+  }
+  const fs::path keyFile = dir / "ids.txt";
+  {
+    std::ofstream out(keyFile);
+    for (long long id : ids) out << id << '\n';
+  }
+  auto exportRun = [&](const fs::path& database, const fs::path& log, const std::vector<std::string>& env,
+                       std::vector<std::string> prefix = {}) {
+    std::vector<std::string> command = std::move(prefix);
+    if (selection == Selection::FromFile)
+      command.insert(command.end(), {sim.string(), "export", database.string(), "--from-file", keyFile.string(), "--now", kNow});
+    else
+      command.insert(command.end(), {sim.string(), "action", database.string(), "--browse", "29", "--action",
+                                     "ExportEdiInvoices", "--current", std::to_string(ids.front()), "--marked", list,
+                                     "--now", kNow, "--answer", "Exportovat označené doklady?=yes"});
+    Usage u = RunChild(command, log, env);
     // 3: the run ended with ERR lines, as the demo's buyer without an export format gives.
     if (u.status != 0 && u.status != 3) throw std::runtime_error("the export failed, see " + log.string());
     return u;
@@ -420,7 +481,9 @@ Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim) {
     FreshCopy(initial, db);
     fs::remove_all(edi);
     CopyTree(folders, edi);
-    Usage project = exportRun(db, dir / "export.txt", {});
+    fs::remove(dir / "cache-project.txt");
+    Usage project = exportRun(db, dir / "export.txt", {"VODOVI_PAGE_CACHE_REPORT=" + (dir / "cache-project.txt").string()});
+    project.pageCacheMiB = ReportedPageCache(dir / "cache-project.txt");
     std::cerr << "  wall " << project.wallSeconds << " s, cpu " << project.cpuSeconds << " s (system " << project.sysSeconds << " s)\n";
     KeepBest(row.project, project, r == 0);
 
@@ -429,23 +492,52 @@ Row Measure(int n, int rounds, const fs::path& work, const fs::path& sim) {
     FreshCopy(initial, dir / "floor.db");
     fs::remove_all(dir / "floor-edi");
     CopyTree(folders, dir / "floor-edi");
-    Usage floor = RunChild({SelfPath(), "--floor", (dir / "floor.db").string(), trace.string(),
-                            (dir / "files.txt").string(), edi.string(), (dir / "floor-edi").string()},
-                           dir / "floor.txt");
+    Usage floor = RunReportingCache({SelfPath(), "--floor", (dir / "floor.db").string(), trace.string(),
+                                     (dir / "files.txt").string(), edi.string(), (dir / "floor-edi").string()},
+                                    dir / "floor.txt", dir / "cache-floor.txt");
     if (floor.status != 0)
       throw std::runtime_error("the floor did not do the project's work (rows or files differ), see " +
                                (dir / "floor.txt").string());
     std::cerr << "  wall " << floor.wallSeconds << " s, cpu " << floor.cpuSeconds << " s (system " << floor.sysSeconds << " s)\n";
     KeepBest(row.floor, floor, r == 0);
   }
+  if (instructions) {
+    // One more run of each side under callgrind: counted instructions do not
+    // depend on what else the machine runs, as times do.
+    std::cerr << "N=" << n << ": counting the instructions of each side (callgrind)..." << std::endl;
+    auto callgrind = [&](const char* side) {
+      return std::vector<std::string>{"/usr/bin/env", "valgrind", "--tool=callgrind", "--callgrind-out-file=" +
+                                      (dir / (std::string("callgrind-") + side + ".out")).string()};
+    };
+    FreshCopy(initial, db);
+    fs::remove_all(edi);
+    CopyTree(folders, edi);
+    exportRun(db, dir / "export-callgrind.txt", {}, callgrind("project"));
+    row.projectInstructions = CountedInstructions(dir / "callgrind-project.out");
+    FreshCopy(initial, dir / "floor.db");
+    fs::remove_all(dir / "floor-edi");
+    CopyTree(folders, dir / "floor-edi");
+    std::vector<std::string> command = callgrind("floor");
+    command.insert(command.end(), {SelfPath(), "--floor", (dir / "floor.db").string(), trace.string(),
+                                   (dir / "files.txt").string(), edi.string(), (dir / "floor-edi").string()});
+    if (RunChild(command, dir / "floor-callgrind.txt").status != 0)
+      throw std::runtime_error("the floor failed under callgrind, see " + (dir / "floor-callgrind.txt").string());
+    row.floorInstructions = CountedInstructions(dir / "callgrind-floor.out");
+  }
   return row;
 }
 
 void Print(const Row& r) {
+  if (!r.notMeasured.empty()) {
+    std::printf("N=%d not yet measured: %s\n", r.n, r.notMeasured.c_str());
+    std::fflush(stdout);
+    return;
+  }
   double d = static_cast<double>(r.documents);
   auto line = [&](const char* who, const Usage& u) {
-    std::printf("  %-8s wall %8.3f ms/doc  cpu %8.3f ms/doc  peak RSS %7.1f MiB  (of the cpu: system %.3f ms/doc)\n", who,
-                1000 * u.wallSeconds / d, 1000 * u.cpuSeconds / d, u.peakRssMiB, 1000 * u.sysSeconds / d);
+    std::printf("  %-8s wall %8.3f ms/doc  cpu %8.3f ms/doc  peak RSS %7.1f MiB, %7.1f MiB beside the page cache  (of the cpu: system %.3f ms/doc)\n",
+                who, 1000 * u.wallSeconds / d, 1000 * u.cpuSeconds / d, u.peakRssMiB, RssBesideCache(u),
+                1000 * u.sysSeconds / d);
   };
   std::printf("N=%d (%zu issued documents, %zu files; the floor's rows match the project's; best of %d rounds)\n", r.n,
               r.documents, r.files, r.rounds);
@@ -453,6 +545,10 @@ void Print(const Row& r) {
   line("floor", r.floor);
   std::printf("  project/floor: wall %.2fx  cpu %.2fx\n", r.project.wallSeconds / r.floor.wallSeconds,
               r.project.cpuSeconds / r.floor.cpuSeconds);
+  if (r.projectInstructions && r.floorInstructions)
+    std::printf("  instructions per document (callgrind): project %.0f  floor %.0f  project/floor %.2fx\n",
+                static_cast<double>(r.projectInstructions) / d, static_cast<double>(r.floorInstructions) / d,
+                static_cast<double>(r.projectInstructions) / static_cast<double>(r.floorInstructions));
   std::fflush(stdout);
 }
 
@@ -472,29 +568,45 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 6 && args[0] == "--floor") return RunFloor(args[1], args[2], args[3], args[4], args[5]);
-    std::vector<int> sizes = {1000, 4000, 16000};
+    std::vector<int> sizes = {1000, 4000, 16000, 64000};
     fs::path work = fs::temp_directory_path() / "vodovi-bench";
     int rounds = 3;
+    bool instructions = false;
+    Selection selection = Selection::Marked;
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--sizes" && i + 1 < args.size()) sizes = ParseSizes(args[++i]);
       else if (args[i] == "--work" && i + 1 < args.size()) work = args[++i];
+      else if (args[i] == "--instructions") instructions = true;
+      else if (args[i] == "--from-file") selection = Selection::FromFile;
       else if (args[i] == "--rounds" && i + 1 < args.size() && std::atoi(args[i + 1].c_str()) > 0) rounds = std::atoi(args[++i].c_str());
       else {
-        std::cerr << "usage: vodovi-bench [--sizes N,N,...] [--work DIR] [--rounds R]\n";
+        std::cerr << "usage: vodovi-bench [--sizes N,N,...] [--work DIR] [--rounds R] [--instructions] [--from-file]\n";
         return 2;
       }
     }
     fs::path sim = fs::path(SelfPath()).parent_path() / "vodovi-sim";
     std::vector<Row> rows;
     for (int n : sizes) {
-      rows.push_back(Measure(n, rounds, work, sim));
+      rows.push_back(Measure(n, rounds, work, sim, instructions, selection));
       Print(rows.back());
     }
-    if (rows.size() > 1) {
-      const Row &first = rows.front(), &last = rows.back();
+    std::vector<Row> measured;
+    for (const Row& r : rows)
+      if (r.notMeasured.empty()) measured.push_back(r);
+    if (measured.size() > 1) {
+      const Row &first = measured.front(), &last = measured.back();
       double a = first.project.cpuSeconds / static_cast<double>(first.documents);
       double b = last.project.cpuSeconds / static_cast<double>(last.documents);
       std::printf("CPU per document at N=%d / at N=%d: %.2fx\n", last.n, first.n, b / a);
+      std::printf("Peak RSS beside the page cache at N=%d / at N=%d: project %.2fx  floor %.2fx\n", last.n, first.n,
+                  RssBesideCache(last.project) / RssBesideCache(first.project),
+                  RssBesideCache(last.floor) / RssBesideCache(first.floor));
+      if (first.projectInstructions && last.projectInstructions)
+        std::printf("Instructions per document at N=%d / at N=%d: project %.2fx  floor %.2fx\n", last.n, first.n,
+                    (static_cast<double>(last.projectInstructions) / static_cast<double>(last.documents)) /
+                        (static_cast<double>(first.projectInstructions) / static_cast<double>(first.documents)),
+                    (static_cast<double>(last.floorInstructions) / static_cast<double>(last.documents)) /
+                        (static_cast<double>(first.floorInstructions) / static_cast<double>(first.documents)));
     }
     return 0;
   } catch (const std::exception& e) {

@@ -15,6 +15,7 @@ PACKAGES=(
   lintian man-db bash-completion gettext qt6-translations-l10n
   clang libclang-rt-14-dev
   unixodbc unixodbc-dev tdsodbc
+  valgrind
 )
 
 missing=()

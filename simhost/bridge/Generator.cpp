@@ -23,6 +23,7 @@ struct Source {
   std::string sqlAlias;  // quoted alias in the generated text ("" = bare column names)
   std::vector<ColumnInfo> columns;
   const std::unordered_map<std::string, size_t>* index = nullptr;  // folded name -> column, for a catalog table
+  bool tableColumns = false;  // a table's own columns as stored (not a view's)
   const Select* apply = nullptr;  // OUTER/CROSS APPLY body
   const Scope* applyScope = nullptr;
 };
@@ -98,7 +99,9 @@ struct Generator::Impl {
       return Typed{"(" + inner + ")", c.type, std::nullopt};
     }
     std::string col = QuoteName(c.name);
-    return Typed{src.sqlAlias.empty() ? col : src.sqlAlias + "." + col, c.type, std::nullopt};
+    Typed t{src.sqlAlias.empty() ? col : src.sqlAlias + "." + col, c.type, std::nullopt};
+    t.storedColumn = src.tableColumns && !c.computed;
+    return t;
   }
 
   Typed ResolveColumn(const Expr& e, const Scope& sc) {
@@ -654,6 +657,7 @@ struct Generator::Impl {
         const TableInfo& t = Table(r.table, r.pos);
         src.columns = t.columns;
         src.index = &t.byFolded;
+        src.tableColumns = !t.view;
         std::string alias = r.alias.empty() ? r.table : r.alias;
         src.key = LowerName(alias);
         src.sqlAlias = QuoteName(alias);
@@ -929,6 +933,7 @@ struct Generator::Impl {
       src.sqlAlias = QuoteName(t.name);
       src.columns = t.columns;
       src.index = &t.byFolded;
+      src.tableColumns = !t.view;
       sc.sources.push_back(src);
       std::string sets;
       for (const auto& a : s.sets) {
@@ -975,6 +980,7 @@ struct Generator::Impl {
       src.sqlAlias = QuoteName(t.name);
       src.columns = t.columns;
       src.index = &t.byFolded;
+      src.tableColumns = !t.view;
       sc.sources.push_back(src);
       std::string where = s.where ? Gen(*s.where, sc).sql : "";
       std::string sql = "DELETE FROM " + QuoteName(t.name);
@@ -1176,6 +1182,7 @@ struct Generator::Impl {
     Source src;
     src.columns = t.columns;
     src.index = &t.byFolded;
+    src.tableColumns = !t.view;
     tableScope.sources.push_back(src);
     for (const auto& d : s.columnDefs) {
       if (t.Find(d.name))

@@ -193,6 +193,10 @@ std::string Comparison(const std::string& op, const Typed& a0, const Typed& b0) 
   if (IsTextish(ta) && !IsUnknown(tb) && !IsNullType(tb)) a = ConvertTo(a, tb.cls == TypeClass::Bit ? SqlType::Int() : tb);
   if (IsTextish(tb) && !IsUnknown(ta) && !IsNullType(ta)) b = ConvertTo(b, ta.cls == TypeClass::Bit ? SqlType::Int() : ta);
   bool decA = a.type.cls == TypeClass::Decimal, decB = b.type.cls == TypeClass::Decimal;
+  // Two stored NUMERIC columns hold canonical decimal text under the collation
+  // that compares it numerically: compared as they stand, an index serves a
+  // join such as dph.Sazba = sc.SazbaDPH (a function call would hide it).
+  if (decA && decB && a.storedColumn && b.storedColumn) return "(" + a.sql + " " + op + " " + b.sql + ")";
   if ((decA || decB) && a.type.cls != TypeClass::Float && b.type.cls != TypeClass::Float &&
       !IsNullType(a.type) && !IsNullType(b.type))
     return "(tsql_dec_cmp(" + a.sql + ", " + b.sql + ") " + op + " 0)";

@@ -18,6 +18,9 @@ struct Typed {
   SqlType type;
   std::optional<Value> literalValue;
   int slot = -1;  // the batch literal this is, as its parameter (see Literals.h)
+  // A table's column as stored: it compares with its column's own collation,
+  // so an index on it can serve the comparison.
+  bool storedColumn = false;
   // The constant value. Reading it makes the translation being generated
   // depend on the value of the batch literal it is.
   const std::optional<Value>& literal() const;

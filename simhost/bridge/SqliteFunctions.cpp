@@ -435,8 +435,10 @@ int CollateText(void*, int na, const void* a, int nb, const void* b) {
 }
 
 int CollateDecimal(void*, int na, const void* a, int nb, const void* b) {
-  std::string sa(static_cast<const char*>(a), static_cast<size_t>(na));
-  std::string sb(static_cast<const char*>(b), static_cast<size_t>(nb));
+  const std::string_view sa(static_cast<const char*>(a), static_cast<size_t>(na));
+  const std::string_view sb(static_cast<const char*>(b), static_cast<size_t>(nb));
+  // The same text is the same value (a key looked up in an index of its column).
+  if (sa == sb) return 0;
   auto da = Decimal::parse(sa), db = Decimal::parse(sb);
   if (da && db) {
     auto c = *da <=> *db;

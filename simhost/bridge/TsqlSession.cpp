@@ -11,6 +11,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -33,6 +34,7 @@
 #include "simhost/bridge/SqliteFunctions.h"
 #include "simhost/bridge/StatementLog.h"
 #include "simhost/bridge/StatementTrace.h"
+#include "simhost/bridge/Statistics.h"
 #include "simhost/bridge/SyntaxError.h"
 #include "simhost/bridge/Tokenizer.h"
 #include "simhost/bridge/Values.h"
@@ -1279,6 +1281,10 @@ struct Session::Impl : FunctionHost {
     cb->text = text;
     cb->literalsInText = literalsInText;
     for (const auto& t : tokens) cb->tokenPlaces.emplace_back(t.line, t.column);
+    // A batch of more literals than parameters is known by its whole text: a
+    // list written out once (a browse's marked keys), whose tree, a few hundred
+    // bytes per literal, would stay for the rest of the run. It is not kept.
+    if (literalsInText) return cb;
     // the tree: roughly a few times its text
     batches.Put(key, cb, sizeof(CachedBatch) + text.size() * 8 + cb->tokenPlaces.size() * 8);
     return cb;
@@ -1401,7 +1407,16 @@ struct Session::Impl : FunctionHost {
 Session::Session(const std::string& path, HostContext context) : impl_(std::make_unique<Impl>()) {
   impl_->self = this;
   impl_->ctx = std::move(context);
-  if (sqlite3_open_v2(path.c_str(), &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  // A session is used by one thread at a time: SQLite's lock of the connection on
+  // every call (a thousand per exported document) and its count of the memory in
+  // use under a global lock at every allocation guard nothing here.
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused harmlessly once SQLite has started
+    return true;
+  }();
+  (void)configured;
+  if (sqlite3_open_v2(path.c_str(), &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
     std::string m = impl_->db ? sqlite3_errmsg(impl_->db) : "out of memory";
     sqlite3_close(impl_->db);
     throw std::runtime_error("cannot open database " + path + ": " + m);
@@ -1449,6 +1464,17 @@ void Session::OpenContents(const std::string& path) {
 }
 
 Session::~Session() {
+  // VODOVI_PAGE_CACHE_REPORT=<file>: the bytes the page cache held at the end,
+  // one line per session, so that the benchmark tells the memory of the run
+  // apart from the cache (which grows with the database up to its bound).
+  if (const char* file = std::getenv("VODOVI_PAGE_CACHE_REPORT"); file && *file) {
+    int used = 0, highest = 0;
+    if (sqlite3_db_status(impl_->db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK)
+      if (FILE* out = std::fopen(file, "a")) {
+        std::fprintf(out, "%d\n", used);
+        std::fclose(out);
+      }
+  }
   impl_->batches.Clear();
   impl_->shapes.Clear();
   impl_->shapeIndex.Clear();
@@ -1470,14 +1496,7 @@ BatchResult Session::Execute(const std::string& batch) {
 }
 void Session::KeepEveryResult(bool keep) { impl_->keepEveryResult = keep; }
 
-void Session::Analyze() {
-  char* error = nullptr;
-  if (sqlite3_exec(impl_->db, "ANALYZE", nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : "unknown error";
-    sqlite3_free(error);
-    throw std::runtime_error("ANALYZE: " + message);
-  }
-}
+void Session::Analyze() { GatherStatistics(impl_->db); }
 
 void Session::SetValueRows(bool on) { impl_->valueRows = on; }
 

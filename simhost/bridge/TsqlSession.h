@@ -113,7 +113,8 @@ class Session final : public Database {
 
   // Gathers the statistics by which SQLite chooses its indexes (ANALYZE): without
   // them it takes an index on a column of a few values, such as a document kind,
-  // for a selective one and reads every document of the kind.
+  // for a selective one and reads every document of the kind. A link column that
+  // is NULL in most rows is rated by its values (GatherStatistics).
   void Analyze();
 
   // Every distinct statement text executed through Execute, for the corpus test.

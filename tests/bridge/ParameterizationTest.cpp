@@ -131,6 +131,22 @@ TEST_F(ParameterizationTest, OneShapeKeepsOneTranslation) {
   EXPECT_LT(on.CachedBytes(), afterOne * 3);
 }
 
+// A list of keys written out (a browse's marked rows) is run once: its tree is
+// not kept, and the same text run again still gives its rows.
+TEST_F(ParameterizationTest, ALongListOfLiteralsIsNotKept) {
+  const size_t before = on.CachedBytes();
+  std::string list = "NULL";
+  for (int i = 0; i < 5000; ++i) list += "," + std::to_string(i);
+  const std::string text = "SELECT COUNT(*) FROM T WHERE ID IN (" + list + ")";
+  for (int round = 0; round < 2; ++round) {
+    auto r = on.Execute(text);
+    ASSERT_TRUE(r.ok() && r.lastResult) << (r.errors.empty() ? "" : r.errors[0].message);
+    EXPECT_EQ(r.lastResult->rows.at(0).at(0).asInt(), 3);  // rows 1, 2 and 5
+  }
+  // Its shape may stay (a small cache of its own); its tree (about 300 bytes a literal) does not.
+  EXPECT_LT(on.CachedBytes() - before, 4 * text.size());
+}
+
 TEST_F(ParameterizationTest, TheCacheStaysWithinItsBudget) {
   // distinct shapes (the alias differs) with long texts: older ones are evicted
   const std::string comment = "/*" + std::string(40000, 'x') + "*/ ";
