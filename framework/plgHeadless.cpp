@@ -1,5 +1,7 @@
 #include "framework/plgHeadless.h"
 
+#include "host/Text.h"
+
 #include <unistd.h>
 
 #include <cctype>
@@ -52,16 +54,7 @@ void plgReportDocumentOutcome(const std::vector<std::string>& fields) {
   if (!wanted || std::string(wanted) != "1") return;
   std::string line = "document";
   for (const auto& field : fields) {
-    line += '\t';
-    for (char c : field) {
-      switch (c) {
-        case '\\': line += "\\\\"; break;
-        case '\t': line += "\\t"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        default: line += c;
-      }
-    }
+    line += '\t' + TsvEscaped(field);
   }
   plgReportOutcome(line);
 }

@@ -10,6 +10,11 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 std::string BstrToUtf8(BSTR b);  // null BSTR is empty text
 
+// A field of a tab-separated line: backslash, tab, LF and CR written as \\ \t \n \r,
+// and read back (the plug-in's outcome records and the host's tsv output share it).
+std::string TsvEscaped(std::string_view text);
+std::string TsvUnescaped(std::string_view field);
+
 // Owns one BSTR; converts from UTF-8 on construction.
 class Bstr {
  public:

@@ -1,6 +1,8 @@
 // The result lines of `export` and the listing of `status`.
 #include "simhost/ExportReport.h"
 
+#include "host/Text.h"
+
 #include <dirent.h>
 
 #include <algorithm>
@@ -14,20 +16,6 @@
 namespace simhost {
 
 namespace {
-
-std::string unescapeField(const std::string& field) {
-  std::string out;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\' || i + 1 == field.size()) {
-      out += field[i];
-      continue;
-    }
-    const char c = field[++i];
-    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-  }
-  return out;
-}
-
 
 // A text on one line of the text output, as the result list's console view writes it.
 std::string oneLine(const std::string& text) {
@@ -77,7 +65,7 @@ std::map<std::int64_t, DocumentOutcome> ReadDocumentOutcomes(const std::string& 
     std::vector<std::string> fields;
     for (size_t at = 9;;) {
       const size_t tab = line.find('\t', at);
-      fields.push_back(unescapeField(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at)));
+      fields.push_back(TsvUnescaped(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at)));
       if (tab == std::string::npos) break;
       at = tab + 1;
     }
@@ -115,9 +103,9 @@ void PrintExportResults(const std::vector<ExportResult>& results, const FormatNa
           << ", \"message_number\": " << (r.messageNumber.empty() ? std::string("null") : r.messageNumber)
           << ", \"files\": " << jsonArray(r.files) << ", \"message\": " << JsonText(r.message) << "}\n";
     } else if (format == "tsv") {
-      out << TsvField(d.number) << '\t' << d.id << '\t' << d.buyer << '\t' << d.format << '\t'
-          << TsvField(nameOf(names, d.format)) << '\t' << r.state << '\t' << r.messageNumber << '\t'
-          << TsvField(joined(r.files, " | ")) << '\t' << TsvField(r.message) << '\n';
+      out << TsvEscaped(d.number) << '\t' << d.id << '\t' << d.buyer << '\t' << d.format << '\t'
+          << TsvEscaped(nameOf(names, d.format)) << '\t' << r.state << '\t' << r.messageNumber << '\t'
+          << TsvEscaped(joined(r.files, " | ")) << '\t' << TsvEscaped(r.message) << '\n';
     } else {
       out << r.state << '\t' << oneLine(d.number) << '\t' << oneLine(r.message) << '\n';
     }

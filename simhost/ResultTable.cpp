@@ -1,6 +1,8 @@
 // Tables of query results on the console.
 #include "simhost/ResultTable.h"
 
+#include "host/Text.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -67,20 +69,6 @@ void PrintResultTable(const tsql::ResultSet& rows, std::ostream& out) {
 
 namespace {
 
-std::string tsvField(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string csvField(const std::string& s, bool isNull) {
   if (isNull) return {};
   if (!s.empty() && s.find_first_of(",\"\r\n") == std::string::npos) return s;
@@ -130,7 +118,6 @@ std::string jsonValue(const Variant& v) {
 }  // namespace
 
 std::string JsonText(const std::string& text) { return jsonString(text); }
-std::string TsvField(const std::string& text) { return tsvField(text); }
 
 void PrintResultAs(const tsql::ResultSet& rows, const std::string& format, std::ostream& out) {
   const size_t n = rows.columns.size();
@@ -140,13 +127,13 @@ void PrintResultAs(const tsql::ResultSet& rows, const std::string& format, std::
     const char* separator = csv ? "," : "\t";
     const char* end = csv ? "\r\n" : "\n";
     for (size_t c = 0; c < n; ++c)
-      out << (c ? separator : "") << (csv ? csvField(rows.columns[c], false) : tsvField(rows.columns[c]));
+      out << (c ? separator : "") << (csv ? csvField(rows.columns[c], false) : TsvEscaped(rows.columns[c]));
     out << end;
     for (const auto& row : rows.rows) {
       for (size_t c = 0; c < n; ++c) {
         const Variant v = cell(row, c);
         const std::string text = v.isNullOrEmpty() ? std::string() : CellText(v);
-        out << (c ? separator : "") << (csv ? csvField(text, v.isNullOrEmpty()) : tsvField(text));
+        out << (c ? separator : "") << (csv ? csvField(text, v.isNullOrEmpty()) : TsvEscaped(text));
       }
       out << end;
     }

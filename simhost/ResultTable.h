@@ -26,8 +26,6 @@ void PrintResultAs(const tsql::ResultSet& rows, const std::string& format, std::
 
 // A text as a JSON string (quoted, with its escapes).
 std::string JsonText(const std::string& text);
-// A field of a tab-separated line: backslash, tab, LF and CR written as \\ \t \n \r.
-std::string TsvField(const std::string& text);
 
 // The first column of every row joined with ",".
 std::string FirstColumnList(const tsql::ResultSet& rows);
